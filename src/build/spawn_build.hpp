@@ -1,0 +1,52 @@
+#pragma once
+
+// The spawn list build of one edition: folder choice, filter profile, nine category steps,
+// default catalogues, the payload install and the saved spawn list.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "build/edition.hpp"
+#include "platform/user_port.hpp"
+
+namespace kormalt::build {
+
+using StringList = std::vector<std::string>;
+
+struct BuildOptions {
+    // The unpacked gamedata folder; when unset the person is asked through UserPort::chooseFolder
+    // with the edition's default folder preselected where it exists.
+    std::optional<std::filesystem::path> gamedata;
+    // The filter profile; when empty, the edition's profile in the program's folder.
+    std::filesystem::path profile;
+    // The folder that receives gamedata\...; when empty, the program's folder.
+    std::filesystem::path outputBase;
+    // Write only scripts\spawn_list.ltx under the output folder, keeping everything else.
+    bool listOnly = false;
+};
+
+enum class BuildStatus { Saved, Cancelled };
+
+struct BuildResult {
+    BuildStatus status = BuildStatus::Cancelled;
+    StringList spawnList;               // the lines shown in the build page's text box
+    std::filesystem::path spawnListFile; // where the spawn list was saved
+};
+
+// Runs the whole build. Errors that stop it (unreadable game file, missing carried file,
+// unwritable output) are raised as kormalt::platform::Error.
+BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options = {});
+
+// The fourteen mask lists of a filter profile, by section name ("item", "itemno", ...).
+struct FilterProfile {
+    StringList item, itemno, ammo, ammono, wpn, wpnno, grenade, grenadeno, addon, addonno, art,
+        artno, outfit, outfitno;
+};
+FilterProfile readFilterProfile(const std::filesystem::path& file);
+
+// The spawn list's bytes as written: ANSI code page, CR LF after every line, no byte-order mark.
+std::string encodeSpawnList(const StringList& lines);
+
+} // namespace kormalt::build
