@@ -1,0 +1,18 @@
+#pragma once
+
+// The sub-commands of kormalt-cli. Each takes the arguments after its own name and returns the
+// process exit status.
+
+#include <string>
+#include <vector>
+
+namespace kormalt::cli {
+
+using Args = std::vector<std::string>;
+
+int buildCommand(const Args& args);
+int unpackCommand(const Args& args);
+
+void printUsage();
+
+} // namespace kormalt::cli
