@@ -1,0 +1,41 @@
+-- An emulation of the game's script host, for running the carried scripts under plain Lua 5.1/LuaJIT.
+--
+--   local host = dofile(HOST_DIR .. "init.lua")
+--   local h = host.new{ edition = "soc" | "cs" | "cop",
+--                       version = n,           -- script_server_object_version(); default 7 / 8 / 12
+--                       config  = dir,         -- fixture tree copied into gamedata/config(s) of a temp game folder
+--                       scripts = { dir, ... } -- fixture folders whose *.script files go into gamedata/scripts
+--                       files   = { ["target.script"] = "source path", ... } }
+--   h.env        the global table the game's scripts see (auto-loading NAME.script namespaces)
+--   h:module(n)  loads/returns a script namespace as the engine's lazy loader does
+--   h:load_game{alive=true} / h:unload_game()   alife() and db.actor on or off
+--   h.console    console commands executed so far (the game's log);  h.spawned, h.sounds  recorded calls
+--   h:close()    removes the temp game folder
+--
+-- Contract with ui.lua (the window classes; loaded when the file exists):
+--   ui.lua returns   function(env, edition, host) -> helpers
+--     env      the emulated global table; install the UI globals into it (CUIScriptWnd, CScriptXmlInit, ...)
+--     edition  "soc" | "cs" | "cop"; install only that edition's classes and methods
+--     host     offers:
+--       host.native_class{ name = "CUIWindow", base = <class or nil>, ctor = function(self, ...) end,
+--                          methods = { Name = function(self, ...) end, ... },
+--                          statics = { NAME = value, ... },          -- Class.NAME; an unknown name errors
+--                          properties = { x = { get = fn(self), set = fn(self, v) or nil } } }
+--           returns the class object, also set as env[name]. It behaves as a luabind C++ class: a Lua
+--           `class "x" (Base)` copies its methods, `Base.Method(self, ...)` runs the native method,
+--           `self:Method()` finds the Lua override first. Constructing runs each native ctor of the chain, base
+--           first, all with the same arguments. Methods check that `self` is an instance (so `.` for `:` fails).
+--       host.cpp(obj)        the per-instance table the "C++ side" keeps (nil before super() has run)
+--       host.is_a(obj, Cls)  true when obj is an instance of Cls or of a class derived from it
+--       host.class_name(obj) the luabind class name of an instance
+--       host.config_dir      absolute path of $game_config$ (layouts live in its ui/ folder)
+--       host.read_config(rel) the bytes of a file under $game_config$ (case-insensitive), or nil
+--       host.translate(id)   game.translate_string
+--       host.fatal(msg)      an engine assertion: raises an error "FATAL: msg" and records it in h.fatals
+--       host.level_present() true while a game is loaded
+--   helpers, the table returned, is stored as h.ui. host.new uses, when present:
+--       helpers.show_main(wnd)  show a dialog the way the engine shows the main menu (holder / ShowDialog)
+--       helpers.is_shown(wnd)   whether the dialog is shown
+--   Tests use the rest of the helpers directly (key presses, clicks, reading what a window shows).
+--   Anything the main-menu scripts need beyond this lives in ui_mainmenu.lua, loaded after ui.lua with the
+--   same arguments.
