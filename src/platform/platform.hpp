@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -96,9 +97,23 @@ struct ProcessResult {
     bool started = false;     // false: the start failed, see errorText
     int exitCode = -1;        // the child's exit status once it has ended
     std::string errorText;    // the system's text when the start failed
+    bool stopped = false;     // ended early because the watcher asked for it
 };
 
 // Starts a child and waits until it ends.
 ProcessResult runProcess(const ProcessStart& start);
+
+// What a caller that follows a long-running child needs beyond runProcess.
+struct ProcessWatch {
+    // Each line the child writes (UTF-8 as written, line end dropped); `isError`: it came from
+    // standard error. Empty: the child's output is not captured.
+    std::function<void(const std::string& line, bool isError)> onOutputLine;
+    // Asked several times a second while the child runs; true ends the child at once.
+    std::function<bool()> shouldStop;
+};
+
+// Starts a child like runProcess and waits until it ends or the watch stops it. Only the child's
+// output pipes are handed down to it, no other handle.
+ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& watch);
 
 } // namespace kormalt::platform
