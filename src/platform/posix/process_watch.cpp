@@ -1,0 +1,238 @@
+// The watched child start on POSIX systems: posix_spawn with the child's standard output and
+// standard error on pipes of their own, read with poll so that a stop request is seen at once.
+
+#include "platform/platform.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace kormalt::platform {
+
+namespace {
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : m_fd(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return m_fd; }
+    void reset() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    void adopt(int fd) {
+        reset();
+        m_fd = fd;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Splits what arrives on one pipe into lines; a last line without a line end still counts.
+class LineSplitter {
+public:
+    LineSplitter(const ProcessWatch& watch, bool isError) : m_watch(watch), m_isError(isError) {}
+
+    void feed(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n') {
+                emit();
+            } else {
+                m_pending.push_back(data[i]);
+            }
+        }
+    }
+    void finish() {
+        if (!m_pending.empty()) {
+            emit();
+        }
+    }
+
+private:
+    void emit() {
+        if (!m_pending.empty() && m_pending.back() == '\r') {
+            m_pending.pop_back();
+        }
+        m_watch.onOutputLine(m_pending, m_isError);
+        m_pending.clear();
+    }
+
+    const ProcessWatch& m_watch;
+    bool m_isError;
+    std::string m_pending;
+};
+
+bool makePipe(Fd& readEnd, Fd& writeEnd) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return false;
+    }
+    readEnd.adopt(fds[0]);
+    writeEnd.adopt(fds[1]);
+    ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+// Reads what is there without blocking; false once the writer has closed its end.
+bool drain(Fd& fd, LineSplitter& lines) {
+    std::array<char, 16384> buffer;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
+        if (got > 0) {
+            lines.feed(buffer.data(), static_cast<std::size_t>(got));
+            continue;
+        }
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return true;
+        }
+        fd.reset();
+        return false;
+    }
+}
+
+int statusToExitCode(int status) {
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return -1;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return statusToExitCode(status);
+}
+
+} // namespace
+
+ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& watch) {
+    ProcessResult result;
+    const bool capture = static_cast<bool>(watch.onOutputLine);
+
+    Fd outRead, outWrite, errRead, errWrite;
+    if (capture && (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite))) {
+        result.errorText = systemErrorText(errno);
+        return result;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The converter never reads from the terminal; a closed input keeps it from waiting on one.
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (capture) {
+        posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
+        posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
+    }
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
+    const std::string folder = start.workingFolder.empty() ? std::string() : start.workingFolder.string();
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+
+    const std::string program = start.program.string();
+    std::vector<std::string> argStore;
+    argStore.reserve(start.args.size() + 1);
+    argStore.push_back(program);
+    argStore.insert(argStore.end(), start.args.begin(), start.args.end());
+    std::vector<char*> argv;
+    for (auto& arg : argStore) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int spawnError = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawnError != 0) {
+        result.errorText = systemErrorText(spawnError);
+        return result;
+    }
+    result.started = true;
+    outWrite.reset();
+    errWrite.reset();
+
+    auto stopRequested = [&] { return watch.shouldStop && watch.shouldStop(); };
+
+    if (!capture) {
+        for (;;) {
+            int status = 0;
+            const pid_t done = ::waitpid(pid, &status, WNOHANG);
+            if (done == pid) {
+                result.exitCode = statusToExitCode(status);
+                return result;
+            }
+            if (done < 0 && errno != EINTR) {
+                return result;
+            }
+            if (stopRequested()) {
+                ::kill(pid, SIGKILL);
+                result.exitCode = waitFor(pid);
+                result.stopped = true;
+                return result;
+            }
+            ::usleep(50 * 1000);
+        }
+    }
+
+    LineSplitter outLines(watch, false);
+    LineSplitter errLines(watch, true);
+    bool exited = false;
+    int status = 0;
+    while (outRead.get() >= 0 || errRead.get() >= 0) {
+        std::array<pollfd, 2> fds{{{outRead.get(), POLLIN, 0}, {errRead.get(), POLLIN, 0}}};
+        const int ready = ::poll(fds.data(), fds.size(), 100);
+        if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (outRead.get() >= 0 && (fds[0].revents != 0)) {
+            drain(outRead, outLines);
+        }
+        if (errRead.get() >= 0 && (fds[1].revents != 0)) {
+            drain(errRead, errLines);
+        }
+        if (stopRequested()) {
+            ::kill(pid, SIGKILL);
+            result.stopped = true;
+            break;
+        }
+        // A grandchild may hold the pipes open after the child itself has ended.
+        if (!exited && ready == 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+            exited = true;
+            if (outRead.get() >= 0) {
+                drain(outRead, outLines);
+            }
+            if (errRead.get() >= 0) {
+                drain(errRead, errLines);
+            }
+            break;
+        }
+    }
+    outLines.finish();
+    errLines.finish();
+    result.exitCode = exited ? statusToExitCode(status) : waitFor(pid);
+    return result;
+}
+
+} // namespace kormalt::platform

@@ -1,0 +1,259 @@
+// The watched child start on Windows: CreateProcessW with the child's standard output and
+// standard error on pipes, and only those pipes (plus the NUL device as input) handed down.
+
+#include "platform/platform.hpp"
+
+#include <windows.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kormalt::platform {
+
+namespace {
+
+std::wstring widen(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    return wide;
+}
+
+// The Windows quoting rules of the C runtime, for a caller that gave arguments but no line.
+std::wstring quoteArgument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) {
+        return arg;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            quoted.append(backslashes * 2 + 1, L'\\');
+        } else {
+            quoted.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+class Handle {
+public:
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    HANDLE get() const { return m_handle; }
+    HANDLE* out() {
+        reset();
+        return &m_handle;
+    }
+    void reset() {
+        if (m_handle != nullptr && m_handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_handle);
+        }
+        m_handle = nullptr;
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+};
+
+class LineSplitter {
+public:
+    LineSplitter(const ProcessWatch& watch, bool isError) : m_watch(watch), m_isError(isError) {}
+    void feed(const char* data, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            if (data[i] == '\n') {
+                emit();
+            } else {
+                m_pending.push_back(data[i]);
+            }
+        }
+    }
+    void finish() {
+        if (!m_pending.empty()) {
+            emit();
+        }
+    }
+
+private:
+    void emit() {
+        if (!m_pending.empty() && m_pending.back() == '\r') {
+            m_pending.pop_back();
+        }
+        m_watch.onOutputLine(m_pending, m_isError);
+        m_pending.clear();
+    }
+    const ProcessWatch& m_watch;
+    bool m_isError;
+    std::string m_pending;
+};
+
+// Reads what the pipe holds now without blocking; false once the writer has gone.
+bool drain(Handle& pipe, LineSplitter& lines) {
+    std::array<char, 16384> buffer;
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe.get(), nullptr, 0, nullptr, &available, nullptr)) {
+            pipe.reset();
+            return false;
+        }
+        if (available == 0) {
+            return true;
+        }
+        DWORD got = 0;
+        const DWORD want = available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
+        if (!ReadFile(pipe.get(), buffer.data(), want, &got, nullptr) || got == 0) {
+            pipe.reset();
+            return false;
+        }
+        lines.feed(buffer.data(), got);
+    }
+}
+
+} // namespace
+
+ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& watch) {
+    ProcessResult result;
+    const bool capture = static_cast<bool>(watch.onOutputLine);
+
+    const std::wstring application = start.program.wstring();
+    std::wstring commandLine;
+    if (!start.commandLine.empty()) {
+        commandLine = widen(start.commandLine);
+    } else {
+        commandLine = quoteArgument(application);
+        for (const auto& arg : start.args) {
+            commandLine += L' ';
+            commandLine += quoteArgument(widen(arg));
+        }
+    }
+    std::vector<wchar_t> lineBuffer(commandLine.begin(), commandLine.end());
+    lineBuffer.push_back(L'\0');
+    const std::wstring folder = start.workingFolder.wstring();
+
+    Handle outRead, outWrite, errRead, errWrite, input;
+    STARTUPINFOEXW info{};
+    info.StartupInfo.cb = sizeof(info);
+    info.StartupInfo.dwFlags = STARTF_FORCEONFEEDBACK;
+    if (start.hideWindow) {
+        info.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
+        info.StartupInfo.wShowWindow = SW_HIDE;
+    }
+    DWORD flags = NORMAL_PRIORITY_CLASS;
+    std::vector<unsigned char> attributeStore;
+    BOOL inherit = FALSE;
+    std::array<HANDLE, 3> handed{}; // must outlive CreateProcessW
+
+    if (capture) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        if (!CreatePipe(outRead.out(), outWrite.out(), &inheritable, 0) ||
+            !CreatePipe(errRead.out(), errWrite.out(), &inheritable, 0)) {
+            result.errorText = systemErrorText(static_cast<int>(GetLastError()));
+            return result;
+        }
+        SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+        *input.out() = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                   OPEN_EXISTING, 0, nullptr);
+        info.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
+        info.StartupInfo.hStdInput = input.get();
+        info.StartupInfo.hStdOutput = outWrite.get();
+        info.StartupInfo.hStdError = errWrite.get();
+
+        // Only the three standard handles go to the child, whatever else this process holds.
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        attributeStore.resize(size);
+        info.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStore.data());
+        if (!InitializeProcThreadAttributeList(info.lpAttributeList, 1, 0, &size)) {
+            result.errorText = systemErrorText(static_cast<int>(GetLastError()));
+            return result;
+        }
+        std::size_t count = 0;
+        if (input.get() != INVALID_HANDLE_VALUE) {
+            handed[count++] = input.get();
+        } else {
+            info.StartupInfo.hStdInput = nullptr;
+        }
+        handed[count++] = outWrite.get();
+        handed[count++] = errWrite.get();
+        UpdateProcThreadAttribute(info.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed.data(),
+                                  count * sizeof(HANDLE), nullptr, nullptr);
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+        inherit = TRUE;
+    }
+
+    PROCESS_INFORMATION process{};
+    const BOOL ok = CreateProcessW(application.c_str(), lineBuffer.data(), nullptr, nullptr, inherit, flags,
+                                   nullptr, folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo,
+                                   &process);
+    const DWORD startError = ok ? 0 : GetLastError();
+    if (info.lpAttributeList != nullptr) {
+        DeleteProcThreadAttributeList(info.lpAttributeList);
+    }
+    if (!ok) {
+        result.errorText = systemErrorText(static_cast<int>(startError));
+        return result;
+    }
+    result.started = true;
+    CloseHandle(process.hThread);
+    outWrite.reset();
+    errWrite.reset();
+    input.reset();
+
+    auto stopRequested = [&] { return watch.shouldStop && watch.shouldStop(); };
+    if (capture) {
+        LineSplitter outLines(watch, false);
+        LineSplitter errLines(watch, true);
+        for (;;) {
+            const DWORD wait = WaitForSingleObject(process.hProcess, 20);
+            if (outRead.get() != nullptr) {
+                drain(outRead, outLines);
+            }
+            if (errRead.get() != nullptr) {
+                drain(errRead, errLines);
+            }
+            if (wait != WAIT_TIMEOUT) {
+                break;
+            }
+            if (stopRequested()) {
+                TerminateProcess(process.hProcess, 1);
+                WaitForSingleObject(process.hProcess, INFINITE);
+                result.stopped = true;
+                break;
+            }
+        }
+        outLines.finish();
+        errLines.finish();
+    } else {
+        while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+            if (stopRequested()) {
+                TerminateProcess(process.hProcess, 1);
+                WaitForSingleObject(process.hProcess, INFINITE);
+                result.stopped = true;
+                break;
+            }
+        }
+    }
+    DWORD exitCode = 0;
+    if (GetExitCodeProcess(process.hProcess, &exitCode)) {
+        result.exitCode = static_cast<int>(exitCode);
+    }
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+} // namespace kormalt::platform
