@@ -39,3 +39,554 @@
 --   Tests use the rest of the helpers directly (key presses, clicks, reading what a window shows).
 --   Anything the main-menu scripts need beyond this lives in ui_mainmenu.lua, loaded after ui.lua with the
 --   same arguments.
+
+local HERE = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
+
+local classlib = dofile(HERE .. "class.lua")
+local ini = dofile(HERE .. "ini.lua")
+
+local host = {}
+
+local VERSIONS = { soc = 7, cs = 8, cop = 12 }
+local CONFIG_FOLDER = { soc = "config", cs = "configs", cop = "configs" }
+local GS_VERSIONS = { soc = "1.0006", cs = "1.5.10", cop = "1.6.02" }
+
+-- Shell helpers for the temporary game folder; every path is quoted, nothing from a script reaches a shell.
+local function q(s) return "'" .. tostring(s):gsub("'", "'\\''") .. "'" end
+local function sh(cmd)
+    local ok = os.execute(cmd)
+    if ok ~= 0 and ok ~= true then error("command failed: " .. cmd, 2) end
+end
+
+local function read_file(path)
+    local f = io.open(path, "rb")
+    if not f then return nil end
+    local data = f:read("*a")
+    f:close()
+    return data
+end
+
+local function write_file(path, data)
+    local f = assert(io.open(path, "wb"))
+    f:write(data)
+    f:close()
+end
+
+local function is_dir(path)
+    local f = io.open(path .. "/.", "rb")
+    if f then f:close() return true end
+    return false
+end
+
+local function list_dir(dir)
+    local names = {}
+    if not is_dir(dir) then return names end
+    local p = io.popen("ls -1A " .. q(dir) .. " 2>/dev/null")
+    for line in p:lines() do names[#names + 1] = line end
+    p:close()
+    return names
+end
+
+-- Windows paths ignore case; the temporary game folder is on a case-sensitive system, so each part of a
+-- relative path is matched without regard to case.
+local function find_ci(root, rel)
+    local path = root
+    for part in rel:gsub("\\", "/"):gmatch("[^/]+") do
+        local exact = path .. "/" .. part
+        local found
+        if read_file(exact) or is_dir(exact) then
+            found = exact
+        else
+            local want = part:lower()
+            for _, name in ipairs(list_dir(path)) do
+                if name:lower() == want then found = path .. "/" .. name break end
+            end
+        end
+        if not found then return nil end
+        path = found
+    end
+    return path
+end
+
+host.read_file = read_file
+host.write_file = write_file
+host.list_dir = list_dir
+host.shell_quote = q
+
+local function base_env(edition, h)
+    local env = {}
+    for _, k in ipairs { "assert", "error", "ipairs", "pairs", "next", "pcall", "xpcall", "select", "tonumber",
+        "tostring", "type", "unpack", "rawget", "rawset", "rawequal", "setmetatable", "getmetatable", "setfenv",
+        "getfenv", "loadstring", "collectgarbage", "gcinfo", "newproxy", "_VERSION" } do
+        env[k] = _G[k]
+    end
+    local function copy(t)
+        local c = {}
+        for k, v in pairs(t) do c[k] = v end
+        return c
+    end
+    env.string, env.table, env.math, env.coroutine = copy(string), copy(table), copy(math), copy(coroutine)
+    if edition ~= "soc" then
+        -- CS and CoP open io, os and package as well; SoC has none of them.
+        env.io, env.os, env.package, env.require = io, os, package, require
+    end
+    env.print = function(...)
+        local parts = {}
+        for i = 1, select("#", ...) do parts[#parts + 1] = tostring((select(i, ...))) end
+        h.prints[#h.prints + 1] = table.concat(parts, "\t")
+    end
+    env._G = env
+    return env
+end
+
+local Host = {}
+Host.__index = Host
+
+function host.new(opts)
+    opts = opts or {}
+    local edition = opts.edition or "soc"
+    if not VERSIONS[edition] then error("unknown edition " .. tostring(edition), 2) end
+
+    local h = setmetatable({
+        edition = edition,
+        version = opts.version or VERSIONS[edition],
+        console = {}, spawned = {}, sounds = {}, prints = {}, tutorials = {}, errors = {}, fatals = {},
+        paused = {},
+    }, Host)
+
+    -- The game folder: gamedata/scripts and gamedata/config (SoC) or gamedata/configs (CS, CoP).
+    local tmp = os.tmpname()
+    os.remove(tmp)
+    h.root = tmp .. "-game"
+    h.data_dir = h.root .. "/gamedata"
+    h.scripts_dir = h.data_dir .. "/scripts"
+    h.config_dir = h.data_dir .. "/" .. CONFIG_FOLDER[edition]
+    sh("mkdir -p " .. q(h.scripts_dir) .. " " .. q(h.config_dir))
+    if opts.config then sh("cp -R " .. q(opts.config) .. "/. " .. q(h.config_dir)) end
+    for _, dir in ipairs(opts.scripts or {}) do
+        for _, name in ipairs(list_dir(dir)) do
+            if name:match("%.script$") then
+                write_file(h.scripts_dir .. "/" .. name:lower(), assert(read_file(dir .. "/" .. name)))
+            end
+        end
+    end
+    for target, source in pairs(opts.files or {}) do h:install(source, target) end
+
+    local env = base_env(edition, h)
+    h.env = env
+    local classes = classlib.new(env)
+    h.classes = classes
+    env.class = classes.class
+
+    -- What ui.lua and the other host parts are given.
+    local api = {
+        edition = edition,
+        env = env,
+        native_class = classes.native_class,
+        cpp = classes.cpp,
+        is_a = classes.is_a,
+        class_name = classes.class_name,
+        is_class = classes.is_class,
+        config_dir = h.config_dir,
+        read_config = function(rel)
+            local p = find_ci(h.config_dir, rel)
+            return p and read_file(p)
+        end,
+        fatal = function(msg)
+            h.fatals[#h.fatals + 1] = msg
+            error("FATAL: " .. msg, 0)
+        end,
+        level_present = function() return h.sim ~= nil end,
+        game = h,
+    }
+    h.api = api
+    api.translate = function(id) return h:translate(id) end
+
+    h:install_module_loader()
+    h:install_config(api)
+    h:install_game(api)
+
+    for _, part in ipairs { "ui.lua", "ui_mainmenu.lua" } do
+        local path = HERE .. part
+        if read_file(path) then
+            local installer = dofile(path)
+            local helpers = installer(env, edition, api)
+            if type(helpers) == "table" then
+                h.ui = h.ui or {}
+                for k, v in pairs(helpers) do h.ui[k] = v end
+            end
+        end
+    end
+    h.ui = h.ui or {}
+    return h
+end
+
+-- Copies a file into the game folder: "x.script" into gamedata/scripts, anything else with a folder
+-- ("config:ui/x.xml") into the configuration folder.
+function Host:install(source, target)
+    local data = assert(read_file(source), "cannot read " .. tostring(source))
+    local rel = target:match("^config:(.*)$")
+    local path
+    if rel then
+        path = self.config_dir .. "/" .. rel
+    else
+        path = self.scripts_dir .. "/" .. target:lower()
+    end
+    sh("mkdir -p " .. q(path:match("^(.*)/")))
+    write_file(path, data)
+end
+
+function Host:write_script(name, text)
+    write_file(self.scripts_dir .. "/" .. name:lower() .. ".script", text)
+end
+
+function Host:write_config(rel, text)
+    local path = self.config_dir .. "/" .. rel
+    sh("mkdir -p " .. q(path:match("^(.*)/")))
+    write_file(path, text)
+end
+
+function Host:close()
+    if self.root then sh("rm -rf " .. q(self.root)) end
+    self.root = nil
+end
+
+---------------------------------------------------------------------------------------------------------------
+-- Script modules: NAME.script becomes the namespace NAME on first use; a missing file gives nil, remembered as
+-- the one last missing name. A syntax error leaves no namespace and is retried on every use.
+
+function Host:install_module_loader()
+    local env = self.env
+    local h = self
+    local last_missing
+
+    local function header(name)
+        return string.format("local function script_name() return %q end local this = {} _G[%q] = this "
+            .. "setmetatable(this, {__index = _G}) setfenv(1, this) ", name, name)
+    end
+
+    function h:load_script(name)
+        local path = find_ci(h.scripts_dir, name .. ".script")
+        if not path then
+            last_missing = name
+            return false
+        end
+        local source = read_file(path)
+        local chunk, err = loadstring(header(name) .. source, "@" .. path)
+        if not chunk then
+            h.errors[#h.errors + 1] = "syntax: " .. err
+            return false
+        end
+        setfenv(chunk, env)
+        local ok, rerr = pcall(chunk)
+        if not ok then h.errors[#h.errors + 1] = "runtime: " .. tostring(rerr) end
+        return true
+    end
+
+    setmetatable(env, {
+        __index = function(t, k)
+            if type(k) ~= "string" and type(k) ~= "number" then return nil end
+            k = tostring(k)
+            if k == last_missing then return nil end
+            h:load_script(k)
+            return rawget(t, k)
+        end,
+    })
+end
+
+-- An explicit load, as the engine does for the main-menu class: errors are loud here.
+function Host:module(name)
+    local cur = rawget(self.env, name)
+    if cur ~= nil and type(cur) ~= "table" then
+        error("FATAL: namespace " .. name .. " is already being used by the non-table object", 2)
+    end
+    if cur == nil then
+        local before = #self.errors
+        self:load_script(name)
+        if #self.errors > before then error(self.errors[#self.errors], 2) end
+    end
+    return rawget(self.env, name)
+end
+
+---------------------------------------------------------------------------------------------------------------
+-- Configuration: ini_file, system_ini, the file system aliases and the string tables.
+
+function Host:open_config(rel)
+    local h = self
+    return ini.parse {
+        path = rel,
+        edition = h.edition,
+        fatal = h.api.fatal,
+        read = function(p)
+            local full = find_ci(h.config_dir, p)
+            return full and read_file(full)
+        end,
+    }
+end
+
+function Host:install_config(api)
+    local env, h = self.env, self
+    ini.install(env, self.edition, api, function(rel) return h:open_config(rel) end)
+
+    local system
+    env.system_ini = function()
+        system = system or env.ini_file("system.ltx")
+        return system
+    end
+    local game_ltx
+    env.game_ini = function()
+        game_ltx = game_ltx or env.ini_file("game.ltx")
+        return game_ltx
+    end
+    env.create_ini_file = function(text)
+        local store = ini.parse { path = "<text>", edition = h.edition, fatal = api.fatal,
+            read = function(p) if p == "<text>" then return text end end }
+        return env.ini_file("", store)
+    end
+
+    local aliases = {
+        ["$game_scripts$"] = h.scripts_dir .. "/",
+        ["$game_config$"] = h.config_dir .. "/",
+        ["$game_data$"] = h.data_dir .. "/",
+        ["$fs_root$"] = h.root .. "/",
+    }
+    local function resolve(path)
+        -- A full path made by update_path, or one inside the game folder spelt otherwise.
+        local rel = path:sub(#h.root + 2)
+        if path:sub(1, #h.root) ~= h.root then return nil end
+        return find_ci(h.root, rel)
+    end
+    local fs = api.native_class {
+        name = "CLocatorAPI",
+        methods = {
+            -- The engine lower-cases the whole path; only the part below the game folder is ours to change.
+            update_path = function(_, alias, file)
+                local root = aliases[alias]
+                if not root then api.fatal("Unknown path alias " .. tostring(alias)) end
+                return root .. tostring(file):gsub("\\", "/"):lower()
+            end,
+            file_copy = function(_, src, dst)
+                local from = resolve(src)
+                if not from then return end
+                local data = read_file(from)
+                if not data then return end
+                local target = dst:sub(1, #h.root) == h.root and dst or nil
+                if not target then api.fatal("file_copy outside the game folder: " .. tostring(dst)) end
+                sh("mkdir -p " .. q(target:match("^(.*)/")))
+                write_file(target, data)
+                h.copies = h.copies or {}
+                h.copies[#h.copies + 1] = { src, dst }
+            end,
+            exist = function(_, alias, file)
+                if file == nil then return resolve(alias) ~= nil end
+                local root = aliases[alias]
+                return root ~= nil and find_ci(root, tostring(file)) ~= nil
+            end,
+        },
+    }
+    local the_fs = fs()
+    env.getFS = function() return the_fs end
+end
+
+-- String tables: localization.ltx names the language and the files under text/<language>/.
+function Host:load_strings()
+    local strings = {}
+    local store = self:open_config("localization.ltx")
+    local st = store.sections["string_table"]
+    if st then
+        local lang = st.items["language"] or "rus"
+        local files = st.items["files"] or ""
+        for name in files:gmatch("[^,]+") do
+            local rel = "text/" .. lang .. "/" .. ini.trim(name) .. ".xml"
+            local p = find_ci(self.config_dir, rel)
+            if not p then self.api.fatal("string table not found: " .. rel) end
+            local xml = read_file(p)
+            for id, body in xml:gmatch('<string%s+id%s*=%s*"([^"]*)"%s*>(.-)</string>') do
+                local text = body:match("<text>(.-)</text>") or ""
+                strings[id] = text
+            end
+        end
+    end
+    return strings
+end
+
+function Host:translate(id)
+    if type(id) ~= "string" then
+        error("no matching overload of game.translate_string (a string is required)", 3)
+    end
+    self.strings = self.strings or self:load_strings()
+    self.translations = (self.translations or 0) + 1
+    local s = self.strings[id]
+    if s == nil then return id end
+    return s
+end
+
+---------------------------------------------------------------------------------------------------------------
+-- Game state, sound, console and the small engine globals.
+
+function Host:install_game(api)
+    local env, h = self.env, self
+
+    env.script_server_object_version = function() return h.version end
+
+    local vector = api.native_class {
+        name = "vector",
+        ctor = function(self) local c = api.cpp(self) c.x, c.y, c.z = 0, 0, 0 end,
+        methods = {
+            set = function(self, x, y, z)
+                local c = api.cpp(self)
+                if type(x) == "table" then x, y, z = x.x, x.y, x.z end
+                c.x, c.y, c.z = x, y, z
+                return self
+            end,
+        },
+        properties = {
+            x = { get = function(s) return api.cpp(s).x end, set = function(s, v) api.cpp(s).x = v end },
+            y = { get = function(s) return api.cpp(s).y end, set = function(s, v) api.cpp(s).y = v end },
+            z = { get = function(s) return api.cpp(s).z end, set = function(s, v) api.cpp(s).z = v end },
+        },
+    }
+
+    local game_object = api.native_class {
+        name = "game_object",
+        ctor = function(self, id, name) local c = api.cpp(self) c.id, c.name, c.alive = id, name, true end,
+        methods = {
+            alive = function(self) return api.cpp(self).alive end,
+            id = function(self) return api.cpp(self).id end,
+            name = function(self) return api.cpp(self).name end,
+        },
+    }
+
+    local server_object = api.native_class {
+        name = "cse_abstract",
+        ctor = function(self, id, section, parent) local c = api.cpp(self) c.id, c.section, c.parent = id, section, parent end,
+        properties = {
+            id = { get = function(s) return api.cpp(s).id end },
+            parent_id = { get = function(s) return api.cpp(s).parent end },
+        },
+        methods = { section_name = function(self) return api.cpp(self).section end },
+    }
+
+    local sim_class = api.native_class {
+        name = "alife_simulator",
+        methods = {
+            create = function(self, section, pos, lvid, gvid, parent)
+                if type(section) == "number" and pos == nil then
+                    h.spawned[#h.spawned + 1] = { spawn_id = section }
+                    return server_object(#h.spawned + 1000, "?", nil)
+                end
+                if type(section) ~= "string" or not api.is_a(pos, vector) or type(lvid) ~= "number"
+                    or type(gvid) ~= "number" or (parent ~= nil and type(parent) ~= "number") then
+                    error("no matching overload of alife_simulator::create", 2)
+                end
+                if not env.system_ini():section_exist(section) then
+                    api.fatal("Can't find section [" .. section .. "] to spawn")
+                end
+                local rec = { section = section, pos = { pos.x, pos.y, pos.z }, lvid = lvid, gvid = gvid, parent = parent }
+                h.spawned[#h.spawned + 1] = rec
+                return server_object(#h.spawned + 1000, section, parent)
+            end,
+            actor = function() return h.actor_server end,
+        },
+    }
+
+    function h:load_game(o)
+        o = o or {}
+        self.sim = sim_class()
+        if o.actor ~= false then
+            self.actor = game_object(0, "actor")
+            api.cpp(self.actor).alive = o.alive ~= false
+            env.db.actor = self.actor
+        end
+    end
+
+    function h:unload_game()
+        self.sim = nil
+        self.actor = nil
+        env.db.actor = nil
+    end
+
+    function h:kill_actor() api.cpp(self.actor).alive = false end
+
+    env.alife = function() return h.sim end
+    -- db.actor is script-side in the game (db.script); the emulation keeps the namespace itself.
+    env.db = { actor = nil }
+    env.vector = vector
+
+    api.native_class {
+        name = "sound_object",
+        statics = { s3d = 0, looped = 1, s2d = 2 },
+        ctor = function(self, path, kind)
+            if type(path) ~= "string" then error("no matching overload of sound_object constructor", 3) end
+            api.cpp(self).path = path
+        end,
+        methods = {
+            play = function(self, obj, delay, flags)
+                h.sounds[#h.sounds + 1] = { path = api.cpp(self).path, obj = obj, delay = delay, flags = flags }
+            end,
+            play_at_pos = function(self, obj, pos, delay, flags)
+                h.sounds[#h.sounds + 1] = { path = api.cpp(self).path, obj = obj, pos = pos, delay = delay, flags = flags }
+            end,
+            stop = function() end,
+            playing = function() return false end,
+        },
+    }
+
+    local console_methods = {
+        execute = function(_, cmd)
+            if type(cmd) ~= "string" then error("no matching overload of CConsole::execute", 2) end
+            h.console[#h.console + 1] = cmd
+        end,
+        get_string = function() return "" end,
+        get_integer = function() return 0 end,
+        get_bool = function() return false end,
+        get_float = function() return 0 end,
+        get_token = function() return "" end,
+        show = function() end,
+        hide = function() end,
+    }
+    if h.edition ~= "soc" then console_methods.execute_deferred = console_methods.execute end
+    local console = api.native_class { name = "CConsole", methods = console_methods }()
+    env.get_console = function() return console end
+
+    env.game = {
+        translate_string = function(id) return h:translate(id) end,
+        start_tutorial = function(name) h.tutorials[#h.tutorials + 1] = name end,
+        time = function() return 0 end,
+    }
+    env.level = {
+        present = function() return h.sim ~= nil end,
+        game_id = function() return 1 end,
+    }
+    env.IsGameTypeSingle = function() return true end
+    env.dik_to_bind = function(dik) return 0 end
+    env.log = function(s) h.prints[#h.prints + 1] = tostring(s) end
+    env.error_log = env.log
+    env.flush = function() end
+    env.time_global = function() return 0 end
+    env.user_name = function() return "player" end
+    local dev = api.native_class {
+        name = "CRenderDevice",
+        methods = { pause = function(_, b) h.paused[#h.paused + 1] = b end },
+    }()
+    env.device = function() return dev end
+
+    local mm = api.native_class {
+        name = "CMainMenu",
+        methods = { GetGSVer = function() return GS_VERSIONS[h.edition] end },
+    }()
+    env.main_menu = { get_main_menu = function() return mm end }
+end
+
+-- The main-menu window as the engine makes it: ui_main_menu.main_menu with no arguments, then shown.
+function Host:open_main_menu()
+    local ns = self:module("ui_main_menu")
+    assert(ns and ns.main_menu, "ui_main_menu.main_menu is not defined")
+    local wnd = ns.main_menu()
+    if self.ui.show_main then self.ui.show_main(wnd) end
+    self.main = wnd
+    return wnd
+end
+
+host.VERSIONS = VERSIONS
+return host
