@@ -37,6 +37,9 @@
 --       helpers.show_main(wnd)  show a dialog the way the engine shows the main menu (holder / ShowDialog)
 --       helpers.is_shown(wnd)   whether the dialog is shown
 --   Tests use the rest of the helpers directly (key presses, clicks, reading what a window shows).
+--   Window scripts (ui_cheat_<edition>.script): the core makes the window with cheat_menu(), sets `owner`, and
+--   each time it shows the window it enables the spawn button by check_game(): the button is taken from the
+--   window's field `btn_spawn` when set, else (SoC, CS) from GetButton("btn_spawn"). Keep the button there.
 --   Anything the main-menu scripts need beyond this lives in ui_mainmenu.lua, loaded after ui.lua with the
 --   same arguments.
 
