@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "build/edition.hpp"
+#include "payload/installer.hpp"
 #include "platform/user_port.hpp"
+#include "scan/scan_cache.hpp"
 
 namespace kormalt::build {
 
@@ -25,6 +27,8 @@ struct BuildOptions {
     std::filesystem::path outputBase;
     // Write only scripts\spawn_list.ltx under the output folder, keeping everything else.
     bool listOnly = false;
+    // Where the carried payload files come from; empty: the program's own table.
+    payload::CarriedLookup carried;
 };
 
 enum class BuildStatus { Saved, Cancelled };
@@ -36,7 +40,8 @@ struct BuildResult {
 };
 
 // Runs the whole build. Errors that stop it (unreadable game file, missing carried file,
-// unwritable output) are raised as kormalt::platform::Error.
+// unwritable output, an output folder that holds files of someone else) are raised as
+// kormalt::platform::Error.
 BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options = {});
 
 // The fourteen mask lists of a filter profile, by section name ("item", "itemno", ...).
@@ -46,7 +51,17 @@ struct FilterProfile {
 };
 FilterProfile readFilterProfile(const std::filesystem::path& file);
 
+// The nine category steps over the chosen folder: the spawn list's lines. Missing game files
+// bring in their default catalogues and a message each, in step order.
+StringList collectSpawnList(Edition edition, const std::filesystem::path& chosenFolder,
+                            const FilterProfile& profile, UserPort& user, scan::ScanCache& cache);
+
 // The spawn list's bytes as written: ANSI code page, CR LF after every line, no byte-order mark.
 std::string encodeSpawnList(const StringList& lines);
+
+// The first thing in the output folder that no build writes (relative to the folder, or the
+// folder itself when it is no plain folder or cannot be listed); nullopt when the folder is
+// missing or holds only payload files, spawn lists and their folders.
+std::optional<std::filesystem::path> foreignEntry(const std::filesystem::path& outputFolder);
 
 } // namespace kormalt::build

@@ -1,0 +1,228 @@
+#include "build/spawn_build.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <system_error>
+
+#include "build/catalogues.hpp"
+#include "platform/platform.hpp"
+#include "scan/collector.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kormalt::build {
+
+namespace {
+
+using Masks = StringList FilterProfile::*;
+
+struct Step {
+    const char* header;  // nullptr: the names continue the block before
+    const char* folder;  // under the edition's config folder
+    const char* file;
+    Masks include;
+    Masks exclude;
+    Catalogue fallback;
+};
+
+constexpr std::array<Step, 9> kSteps{{
+    {"[weapons]", "weapons", "weapons.ltx", &FilterProfile::wpn, &FilterProfile::wpnno, Catalogue::WeaponSTD},
+    {"[ammo]", "weapons", "weapons.ltx", &FilterProfile::ammo, &FilterProfile::ammono, Catalogue::ammostd},
+    {nullptr, "weapons", "weapons.ltx", &FilterProfile::grenade, &FilterProfile::grenadeno, Catalogue::Grenadestd},
+    {"[addons]", "weapons", "weapons.ltx", &FilterProfile::addon, &FilterProfile::addonno, Catalogue::addonstd},
+    {"[outfits]", "misc", "outfit.ltx", &FilterProfile::outfit, &FilterProfile::outfitno, Catalogue::outfstd},
+    {"[artefacts]", "misc", "artefacts.ltx", &FilterProfile::art, &FilterProfile::artno, Catalogue::afstd},
+    {"[items]", "misc", "items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::itemstd},
+    {"[quest_items]", "misc", "quest_items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::itemstd},
+    {"[unique]", "misc", "unique_items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::uniquestd},
+}};
+
+constexpr std::string_view kMissingTail = ". Восcтановлены значения по умолчанию для этого файла";
+
+// Text that the system writes with '\' between folders, in the native form.
+fs::path nativePath(std::string text) {
+    if (fs::path::preferred_separator == '/') {
+        std::replace(text.begin(), text.end(), '\\', '/');
+    }
+    return platform::pathFromUtf8(text);
+}
+
+// The chosen folder carries no trailing separator unless it is a root.
+fs::path withoutTrailingSeparator(fs::path folder) {
+    std::string text = platform::pathToUtf8(folder);
+    while (text.size() > 1 && (text.back() == '/' || text.back() == '\\') &&
+           !(text.size() == 3 && text[1] == ':')) {
+        text.pop_back();
+    }
+    return platform::pathFromUtf8(text);
+}
+
+std::string lowerAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+constexpr std::string_view kSpawnList = "scripts/spawn_list.ltx";
+
+} // namespace
+
+std::string encodeSpawnList(const StringList& lines) {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += platform::encodeAnsi(line);
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+StringList collectSpawnList(Edition edition, const fs::path& chosenFolder, const FilterProfile& profile,
+                            UserPort& user, scan::ScanCache& cache) {
+    const EditionInfo& info = editionInfo(edition);
+    const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
+    const std::string chosenText = platform::pathToUtf8(chosenFolder);
+    StringList list;
+    for (std::size_t s = 0; s < kSteps.size(); ++s) {
+        const Step& step = kSteps[s];
+        if (step.header) {
+            list.emplace_back(step.header);
+        }
+        Masks include = step.include;
+        Masks exclude = step.exclude;
+        if (s == 8 && edition != Edition::SoC) {
+            include = &FilterProfile::ammo;
+            exclude = &FilterProfile::ammono;
+        }
+        const std::string relative = sep + std::string(info.configFolder) + sep + step.folder + sep + step.file;
+        fs::path game = platform::pathFromUtf8(chosenText + relative);
+        if (!platform::fileExists(game)) {
+            // Unpacked trees on a case-telling file system are found as Windows finds them.
+            game = cache.resolve(chosenFolder, std::string(info.configFolder) + "/" + step.folder + "/" + step.file);
+        }
+        if (platform::fileExists(game)) {
+            StringList names = scan::FuncAll(game, profile.*include, profile.*exclude, false, user, cache);
+            list.insert(list.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+        } else {
+            for (std::string_view row : catalogue(step.fallback)) {
+                list.emplace_back(row);
+            }
+            user.showMessage("Не найден файл " + chosenText + relative + std::string(kMissingTail));
+        }
+    }
+    return list;
+}
+
+std::optional<fs::path> foreignEntry(const fs::path& outputFolder) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(outputFolder, ec);
+    if (!fs::exists(status)) {
+        return std::nullopt;
+    }
+    if (!fs::is_directory(status)) {
+        return outputFolder;
+    }
+    std::set<std::string> files{std::string(kSpawnList)};
+    std::set<std::string> folders;
+    for (Edition edition : {Edition::SoC, Edition::CS, Edition::CoP}) {
+        for (const auto& file : payload::payloadFiles(edition)) {
+            files.emplace(file.relativePath);
+        }
+        for (std::string_view folder : payload::payloadFolders(edition)) {
+            // Every parent of a created folder is one too.
+            std::string path(folder);
+            for (;;) {
+                folders.insert(path);
+                std::size_t slash = path.rfind('/');
+                if (slash == std::string::npos) {
+                    break;
+                }
+                path.resize(slash);
+            }
+        }
+    }
+    // Where earlier versions put the layouts, straight into the configuration folder.
+    files.insert({"config/ui_cheat_soc.xml", "configs/ui_cheat_cs.xml", "configs/ui_cheat_cop.xml"});
+
+    fs::recursive_directory_iterator it(outputFolder, fs::directory_options::none, ec);
+    if (ec) {
+        return outputFolder;
+    }
+    for (fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            return outputFolder;
+        }
+        fs::path relative = it->path().lexically_relative(outputFolder);
+        std::string key = lowerAscii(relative.generic_string());
+        fs::file_status entry = it->symlink_status(ec);
+        if (ec) {
+            return relative;
+        }
+        bool known = (fs::is_regular_file(entry) && files.count(key)) ||
+                     (fs::is_directory(entry) && folders.count(key));
+        if (!known) {
+            return relative;
+        }
+    }
+    if (ec) {
+        return outputFolder;
+    }
+    return std::nullopt;
+}
+
+BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options) {
+    const EditionInfo& info = editionInfo(edition);
+    BuildResult result;
+
+    const std::string installPath =
+        platform::readMachineRegistryString(info.registryKey, "InstallPath").value_or("");
+    const fs::path defaultFolder = nativePath(installPath + std::string(info.defaultSuffix));
+
+    std::optional<fs::path> chosen = options.gamedata;
+    if (!chosen) {
+        chosen = user.chooseFolder("Выбор Gamedata",
+                                   platform::folderExists(defaultFolder) ? defaultFolder : fs::path());
+    }
+    if (!chosen) {
+        user.showMessage("Папка не выбрана.");
+        return result;
+    }
+    const fs::path chosenFolder = withoutTrailingSeparator(*chosen);
+
+    user.showSpawnList({});
+    const fs::path profileFile =
+        options.profile.empty() ? platform::programFolder() / std::string(info.profile) : options.profile;
+    const FilterProfile profile = readFilterProfile(profileFile);
+
+    scan::ScanCache cache;
+    result.spawnList = collectSpawnList(edition, chosenFolder, profile, user, cache);
+    user.showSpawnList(result.spawnList);
+
+    const fs::path base = options.outputBase.empty() ? platform::programFolder() : options.outputBase;
+    const fs::path output = base / "gamedata";
+    const fs::path scripts = output / "scripts";
+    if (options.listOnly) {
+        platform::createFolders(scripts);
+    } else {
+        // The program's folder may be a game folder whose gamedata holds a player's own files:
+        // only a folder made of what builds write is ever removed.
+        if (auto foreign = foreignEntry(output)) {
+            std::string what = platform::pathToUtf8(*foreign);
+            throw platform::Error(
+                "Папка вывода \"" + platform::pathToUtf8(output) + "\" содержит то, что сборка не создавала: \"" +
+                what + "\". Чтобы не удалить чужие файлы, сборка остановлена, ничего не удалено и не записано. "
+                       "Уберите из этой папки чужие файлы или выберите для вывода другую папку.");
+        }
+        payload::DelDir(output);
+        payload::installPayload(edition, base, options.carried ? options.carried : payload::CarriedLookup(payload::findCarried));
+    }
+    result.spawnListFile = scripts / "spawn_list.ltx";
+    platform::writeFileBytes(result.spawnListFile, encodeSpawnList(result.spawnList));
+    result.status = BuildStatus::Saved;
+    return result;
+}
+
+} // namespace kormalt::build

@@ -1,0 +1,109 @@
+// kormalt-cli build: the build of the window's build page, the folder given on the command line
+// standing in for the folder dialog.
+
+#include <exception>
+#include <iostream>
+#include <optional>
+
+#include "build/spawn_build.hpp"
+#include "cli/commands.hpp"
+#include "platform/platform.hpp"
+
+namespace kormalt::cli {
+
+namespace {
+
+constexpr const char* kBuildUsage =
+    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
+    "                                 [--output ПАПКА] [--list-only]\n"
+    "  --edition    игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
+    "  --gamedata   распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
+    "               (из пути установки игры), если она есть\n"
+    "  --profile    профиль фильтров; без него config_shoc.ini, config_cs.ini или\n"
+    "               config_cop.ini рядом с программой\n"
+    "  --output     папка, в которой создаётся gamedata; без неё — папка программы\n"
+    "  --list-only  записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n";
+
+// Messages go to standard error, one per line; the folder dialog is the one given on the
+// command line, or the preselected default folder.
+class TerminalPort : public UserPort {
+public:
+    std::optional<std::filesystem::path> chooseFolder(const std::string& /*title*/,
+                                                      const std::filesystem::path& preselect) override {
+        if (preselect.empty()) {
+            return std::nullopt;
+        }
+        return preselect;
+    }
+    void showMessage(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
+};
+
+int usageError(const std::string& text) {
+    std::cerr << text << '\n' << kBuildUsage;
+    return 2;
+}
+
+} // namespace
+
+int buildCommand(const Args& args) {
+    std::optional<Edition> edition;
+    build::BuildOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kBuildUsage;
+            return 0;
+        }
+        if (arg == "--list-only") {
+            options.listOnly = true;
+            continue;
+        }
+        if (arg != "--edition" && arg != "--gamedata" && arg != "--profile" && arg != "--output") {
+            return usageError("Неизвестный параметр \"" + arg + "\".");
+        }
+        std::optional<std::string> v = value();
+        if (!v || v->empty()) {
+            return usageError("У параметра " + arg + " нет значения.");
+        }
+        if (arg == "--edition") {
+            edition = editionFromId(*v);
+            if (!edition) {
+                return usageError("Неизвестная игра \"" + *v + "\": нужна soc, cs или cop.");
+            }
+        } else if (arg == "--gamedata") {
+            options.gamedata = platform::pathFromUtf8(*v);
+        } else if (arg == "--profile") {
+            options.profile = platform::pathFromUtf8(*v);
+        } else {
+            options.outputBase = platform::pathFromUtf8(*v);
+        }
+    }
+    if (!edition) {
+        return usageError("Не указана игра (--edition soc|cs|cop).");
+    }
+    if (options.gamedata && !platform::folderExists(*options.gamedata)) {
+        std::cerr << "Папка \"" << platform::pathToUtf8(*options.gamedata) << "\" не найдена.\n";
+        return 1;
+    }
+
+    TerminalPort port;
+    try {
+        build::BuildResult result = build::runBuild(*edition, port, options);
+        if (result.status != build::BuildStatus::Saved) {
+            return 1;
+        }
+        std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
+        return 0;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+}
+
+} // namespace kormalt::cli

@@ -1,0 +1,64 @@
+// kormalt-cli: the program's two jobs from a terminal.
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "cli/commands.hpp"
+
+#ifndef KORMALT_VERSION
+#define KORMALT_VERSION "unknown"
+#endif
+
+namespace kormalt::cli {
+
+void printUsage() {
+    std::cout << "kormalt-cli " KORMALT_VERSION " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
+                 "\n"
+                 "Использование:\n"
+                 "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
+                 "                    [--output ПАПКА] [--list-only]\n"
+                 "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
+                 "      в папку gamedata рядом с программой (или в ПАПКУ вывода)\n"
+                 "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
+                 "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
+                 "  kormalt-cli --help       эта справка\n"
+                 "  kormalt-cli --version    версия программы\n"
+                 "\n"
+                 "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
+                 "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
+}
+
+} // namespace kormalt::cli
+
+int main(int argc, char** argv) {
+    using namespace kormalt::cli;
+    Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (args.empty()) {
+        printUsage();
+        return 2;
+    }
+    const std::string command = args.front();
+    const Args rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h" || command == "help") {
+        printUsage();
+        return 0;
+    }
+    if (command == "--version") {
+        std::cout << "kormalt-cli " KORMALT_VERSION "\n";
+        return 0;
+    }
+    if (command == "build") {
+        return buildCommand(rest);
+    }
+    if (command == "unpack") {
+#ifdef KORMALT_HAVE_UNPACK
+        return unpackCommand(rest);
+#else
+        std::cerr << "Команда unpack недоступна в этой сборке программы.\n";
+        return 1;
+#endif
+    }
+    std::cerr << "Неизвестная команда \"" << command << "\". Справка: kormalt-cli --help\n";
+    return 2;
+}

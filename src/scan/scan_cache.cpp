@@ -1,0 +1,188 @@
+#include "scan/scan_cache.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "platform/platform.hpp"
+
+namespace fs = std::filesystem;
+
+namespace kormalt::scan {
+
+namespace {
+
+// Skips `units` UTF-16 code units of UTF-8 text, the way a character count works on the
+// system's native strings.
+std::string_view dropUnits(std::string_view s, std::size_t units) {
+    std::size_t i = 0;
+    while (units > 0 && i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        std::size_t length = b < 0xC0 ? 1 : (b < 0xE0 ? 2 : (b < 0xF0 ? 3 : 4));
+        std::size_t width = length == 4 ? 2 : 1;
+        units = units > width ? units - width : 0;
+        i += std::min(length, s.size() - i);
+    }
+    return s.substr(i);
+}
+
+std::string includeName(std::string_view line) {
+    // The cut counts from the start of the line whatever stands before "#include".
+    std::string_view rest = dropUnits(line, 10);
+    std::size_t ext = rest.find(".ltx");
+    if (ext != std::string_view::npos) {
+        rest = rest.substr(0, ext + 4);
+    }
+    // Without ".ltx" the whole rest is kept: such a line names no file the game would read, and
+    // a name that matches no file contributes nothing.
+    std::string name;
+    name.reserve(rest.size());
+    for (char c : rest) {
+        if (c != '"') {
+            name.push_back(c);
+        }
+    }
+    return name;
+}
+
+bool sectionName(std::string_view line, std::string& out) {
+    if (line.find_first_of("[]") == std::string_view::npos) {
+        return false;
+    }
+    std::size_t close = line.find(']');
+    std::string_view head = close == std::string_view::npos ? line : line.substr(0, close);
+    // Dropping every "[" before cutting at the first "]" is the same as cutting first: removing
+    // "[" moves no "]".
+    if (head.find(';') != std::string_view::npos) {
+        return false;
+    }
+    out.clear();
+    out.reserve(head.size());
+    for (char c : head) {
+        if (c != '[') {
+            out.push_back(c);
+        }
+    }
+    return true;
+}
+
+// Folds ASCII and Cyrillic letters, which is what the game's file names use.
+std::string foldName(std::string_view utf8) {
+    std::string out(utf8);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto b = static_cast<unsigned char>(out[i]);
+        if (b >= 'A' && b <= 'Z') {
+            out[i] = static_cast<char>(b + 32);
+        } else if ((b == 0xD0 || b == 0xD1) && i + 1 < out.size()) {
+            char32_t cp = ((b & 0x1F) << 6) | (static_cast<unsigned char>(out[i + 1]) & 0x3F);
+            if (cp >= 0x0400 && cp <= 0x040F) {
+                cp += 0x50;
+            } else if (cp >= 0x0410 && cp <= 0x042F) {
+                cp += 0x20;
+            }
+            out[i] = static_cast<char>(0xC0 | (cp >> 6));
+            out[i + 1] = static_cast<char>(0x80 | (cp & 0x3F));
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+ParsedFile parseLtx(std::string_view text) {
+    // The text ends at its first NUL character, as the system's line loader reads it.
+    std::size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        text = text.substr(0, nul);
+    }
+    ParsedFile parsed;
+    std::string name;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r') {
+            ++pos;
+        }
+        if (pos < text.size() && text[pos] == '\n') {
+            ++pos;
+        }
+        if (line.find("#include") != std::string_view::npos) {
+            parsed.includes.push_back(includeName(line));
+        }
+        if (sectionName(line, name)) {
+            parsed.sections.push_back(name);
+        }
+    }
+    std::reverse(parsed.includes.begin(), parsed.includes.end());
+    return parsed;
+}
+
+const ParsedFile* ScanCache::load(const fs::path& path) {
+    auto [it, inserted] = m_files.try_emplace(path.native());
+    if (inserted) {
+        if (platform::fileExists(path)) {
+            std::string bytes;
+            try {
+                bytes = platform::readFileBytes(path);
+            } catch (...) {
+                m_files.erase(it);
+                throw;
+            }
+            ++m_filesRead;
+            m_bytesRead += bytes.size();
+            it->second = std::make_unique<ParsedFile>(parseLtx(platform::decodeText(bytes)));
+        }
+    }
+    return it->second.get();
+}
+
+const std::unordered_map<std::string, std::string>& ScanCache::folderEntries(const fs::path& folder) {
+    auto [it, inserted] = m_folders.try_emplace(folder.native());
+    if (inserted) {
+        std::error_code ec;
+        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+            std::string real = entry->path().filename().native();
+            // Two entries that differ only in case: the first one listed wins, as no rule can
+            // say which one a case-blind system would have.
+            it->second.try_emplace(foldName(real), real);
+        }
+    }
+    return it->second;
+}
+
+fs::path ScanCache::resolve(const fs::path& folder, std::string_view name) {
+    fs::path result = folder;
+    bool exact = true;
+    std::size_t pos = 0;
+    while (pos <= name.size()) {
+        std::size_t sep = name.find_first_of("\\/", pos);
+        if (sep == std::string_view::npos) {
+            sep = name.size();
+        }
+        std::string_view part = name.substr(pos, sep - pos);
+        pos = sep + 1;
+        if (part.empty()) {
+            continue;
+        }
+        fs::path candidate = result / platform::pathFromUtf8(part);
+        std::error_code ec;
+        if (exact && !fs::exists(fs::symlink_status(candidate, ec))) {
+            const auto& entries = folderEntries(result);
+            auto match = entries.find(foldName(part));
+            if (match != entries.end()) {
+                candidate = result / match->second;
+            } else {
+                exact = false; // nothing below a missing part can exist
+            }
+        }
+        result = std::move(candidate);
+    }
+    return result;
+}
+
+} // namespace kormalt::scan
