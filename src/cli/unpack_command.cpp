@@ -1,0 +1,139 @@
+// kormalt-cli unpack: the unpack run of the window's unpack page, from a terminal.
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include "cli/commands.hpp"
+#include "platform/platform.hpp"
+#include "platform/user_port.hpp"
+#include "unpack/unpack_run.hpp"
+
+namespace kormalt::cli {
+
+namespace {
+
+constexpr const char* kUnpackUsage =
+    "Использование: kormalt-cli unpack --edition soc|cs|cop [--game-dir ПАПКА] [--ww]\n"
+    "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
+    "  --game-dir  папка с архивами игры; без неё берётся папка из реестра установщика игры\n"
+    "  --ww        архивы ТЧ мировой версии (-2947ww); без него русская версия (-2947ru)\n"
+    "Архивы распаковываются в папку gamedataUnpack рядом с ними.\n";
+
+std::atomic<unpack::UnpackRun*> gRunning{nullptr};
+
+extern "C" void stopOnInterrupt(int) {
+    if (unpack::UnpackRun* run = gRunning.load()) {
+        run->cancel();
+    }
+}
+
+class TerminalPort : public UserPort {
+public:
+    explicit TerminalPort(std::optional<std::filesystem::path> gameDir) : m_gameDir(std::move(gameDir)) {}
+
+    std::optional<std::filesystem::path> chooseFolder(const std::string& /*title*/,
+                                                      const std::filesystem::path& preselect) override {
+        const std::filesystem::path folder = m_gameDir ? *m_gameDir : preselect;
+        if (folder.empty()) {
+            std::cerr << "Папка с игрой не найдена в реестре; укажите её: --game-dir ПАПКА\n";
+            return std::nullopt;
+        }
+        if (!platform::folderExists(folder)) {
+            std::cerr << (m_gameDir ? "Папка не найдена: " : "Папка с игрой из реестра не найдена: ")
+                      << platform::pathToUtf8(folder) << (m_gameDir ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
+            return std::nullopt;
+        }
+        std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
+        return folder;
+    }
+
+    void showMessage(const std::string& text) override { std::cout << text << std::endl; }
+
+    void progress(int done, int total, const std::string& what) override {
+        if (done > 0) {
+            std::cout << "[" << done << "/" << total << "] " << what << " готов" << std::endl;
+        }
+    }
+
+private:
+    std::optional<std::filesystem::path> m_gameDir;
+};
+
+class TerminalObserver : public unpack::UnpackObserver {
+public:
+    void workList(const std::vector<std::string>& names) override {
+        if (names.empty()) {
+            return;
+        }
+        std::cout << "Архивы (" << names.size() << "):";
+        for (const auto& name : names) {
+            std::cout << ' ' << name;
+        }
+        std::cout << std::endl;
+    }
+    void archiveStarted(std::size_t /*index*/, const std::string& name) override {
+        std::cout << "Распаковка " << name << "..." << std::endl;
+    }
+    void archiveProgress(const std::string& name, const unpack::ConverterProgress& progress) override {
+        std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов" << std::endl;
+    }
+    void converterLine(const std::string& name, const std::string& line, bool isError) override {
+        (isError ? std::cerr : std::cout) << "  " << name << ": " << line << std::endl;
+    }
+};
+
+} // namespace
+
+int unpackCommand(const Args& args) {
+    std::optional<Edition> edition;
+    std::optional<std::filesystem::path> gameDir;
+    bool worldWide = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUnpackUsage;
+            return 0;
+        }
+        if (arg == "--ww") {
+            worldWide = true;
+        } else if ((arg == "--edition" || arg == "--game-dir") && i + 1 < args.size()) {
+            const std::string& value = args[++i];
+            if (arg == "--game-dir") {
+                gameDir = platform::pathFromUtf8(value);
+            } else if (!(edition = editionFromId(value))) {
+                std::cerr << "Неизвестная игра: " << value << " (нужно soc, cs или cop)\n" << kUnpackUsage;
+                return 2;
+            }
+        } else {
+            std::cerr << "Неизвестный параметр: " << arg << '\n' << kUnpackUsage;
+            return 2;
+        }
+    }
+    if (!edition) {
+        std::cerr << "Не указана игра: --edition soc|cs|cop\n" << kUnpackUsage;
+        return 2;
+    }
+    if (worldWide && *edition != Edition::SoC) {
+        std::cerr << "--ww действует только для ТЧ (soc)\n";
+    }
+
+    TerminalPort port(gameDir);
+    TerminalObserver observer;
+    unpack::UnpackRun run({*edition, !worldWide}, port, &observer);
+    gRunning.store(&run);
+    const auto previous = std::signal(SIGINT, stopOnInterrupt);
+    int status = 1;
+    try {
+        status = run.run().succeeded() ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+    }
+    std::signal(SIGINT, previous);
+    gRunning.store(nullptr);
+    return status;
+}
+
+} // namespace kormalt::cli

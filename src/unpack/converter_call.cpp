@@ -1,0 +1,139 @@
+#include "unpack/converter_call.hpp"
+
+#include <charconv>
+
+namespace kormalt::unpack {
+
+namespace {
+
+constexpr std::string_view kUnpackFolderName = "gamedataUnpack";
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        if (c < 0x80) {
+            extra = 0;
+        } else if ((c & 0xE0) == 0xC0 && c >= 0xC2) {
+            extra = 1;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+        } else if ((c & 0xF8) == 0xF0 && c <= 0xF4) {
+            extra = 3;
+        } else {
+            return false;
+        }
+        if (i + extra >= text.size() && extra != 0) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += extra + 1;
+    }
+    return true;
+}
+
+// The converter is meant to write UTF-8; a build that writes the ANSI code page still reads right.
+std::string outputText(const std::string& line) {
+    return isValidUtf8(line) ? line : platform::decodeText(line);
+}
+
+bool readNumber(std::string_view text, std::size_t& pos, long long& value) {
+    const auto begin = text.data() + pos;
+    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+    if (error != std::errc() || end == begin) {
+        return false;
+    }
+    pos += static_cast<std::size_t>(end - begin);
+    return true;
+}
+
+} // namespace
+
+std::string unpackFolderText(std::string_view filename, char separator) {
+    const auto cut = filename.rfind(separator);
+    std::string folder(cut == std::string_view::npos ? std::string_view() : filename.substr(0, cut + 1));
+    folder += separator;
+    folder += kUnpackFolderName;
+    folder += separator;
+    return folder;
+}
+
+std::string CommandLine(std::string_view filename, std::string_view ver) {
+    std::string line = " -unpack \"";
+    line += filename;
+    line += "\" -";
+    line += ver;
+    line += " -dir \"";
+    line += unpackFolderText(filename, '\\');
+    return line;
+}
+
+std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver, char separator) {
+    return {"-unpack", std::string(filename), "-" + std::string(ver), "-dir", unpackFolderText(filename, separator)};
+}
+
+std::optional<ConverterProgress> parseProgressLine(std::string_view line) {
+    // "progress <done>/<total>", optionally followed by more text.
+    constexpr std::string_view kWord = "progress ";
+    if (line.substr(0, kWord.size()) != kWord) {
+        return std::nullopt;
+    }
+    std::size_t pos = kWord.size();
+    ConverterProgress progress;
+    if (!readNumber(line, pos, progress.done) || pos >= line.size() || line[pos] != '/') {
+        return std::nullopt;
+    }
+    ++pos;
+    if (!readNumber(line, pos, progress.total) || progress.done < 0 || progress.total < progress.done) {
+        return std::nullopt;
+    }
+    return progress;
+}
+
+ConverterOutcome Unpack(const std::filesystem::path& filename, const std::filesystem::path& apptorun,
+                        std::string_view ver, UserPort& port, const ConverterWatch& watch) {
+    const std::string archive = platform::pathToUtf8(filename);
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+
+    platform::ProcessStart start;
+    start.program = apptorun;
+    start.commandLine = separator == '\\' ? CommandLine(archive, ver) : std::string();
+    start.args = converterArguments(archive, ver, separator);
+    // The window shows the converter's progress; a console window of its own would only cover it.
+    start.hideWindow = true;
+
+    platform::ProcessWatch processWatch;
+    processWatch.shouldStop = watch.shouldStop;
+    processWatch.onOutputLine = [&watch](const std::string& raw, bool isError) {
+        const std::string line = outputText(raw);
+        if (!isError) {
+            if (const auto progress = parseProgressLine(line)) {
+                if (watch.onProgress) {
+                    watch.onProgress(*progress);
+                }
+                return;
+            }
+        }
+        if (watch.onLine) {
+            watch.onLine(line, isError);
+        }
+    };
+
+    const platform::ProcessResult result = platform::runProcessWatched(start, processWatch);
+    ConverterOutcome outcome;
+    outcome.started = result.started;
+    outcome.stopped = result.stopped;
+    outcome.exitCode = result.exitCode;
+    outcome.errorText = result.errorText;
+    if (!result.started) {
+        port.showMessage(result.errorText);
+    }
+    return outcome;
+}
+
+} // namespace kormalt::unpack

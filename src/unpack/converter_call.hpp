@@ -1,0 +1,58 @@
+#pragma once
+
+// One run of the archive converter over one archive.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/user_port.hpp"
+
+namespace kormalt::unpack {
+
+// The folder the converter unpacks into: the archive path cut after its last separator,
+// followed by separator, "gamedataUnpack", separator. The cut keeps its own separator, so two
+// stand in a row before gamedataUnpack, as the converter has always been given it.
+std::string unpackFolderText(std::string_view filename, char separator);
+
+// The converter's command line as Windows hands it over: a leading blank and no program name,
+// the archive in quotes, the flag behind a hyphen, and the unpack folder opened by a quote that
+// is never closed, so that its last backslash cannot escape a closing quote.
+std::string CommandLine(std::string_view filename, std::string_view ver);
+
+// The arguments that line stands for, with `separator` between path parts.
+std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver, char separator);
+
+// A progress line of the converter: files done and total.
+struct ConverterProgress {
+    long long done = 0;
+    long long total = 0;
+};
+std::optional<ConverterProgress> parseProgressLine(std::string_view line);
+
+struct ConverterOutcome {
+    bool started = false;
+    bool stopped = false; // ended by a stop request
+    int exitCode = -1;
+    std::string errorText; // the system's text when the start failed
+    bool succeeded() const { return started && !stopped && exitCode == 0; }
+};
+
+// Callbacks while the converter runs; all optional.
+struct ConverterWatch {
+    std::function<void(const ConverterProgress&)> onProgress;
+    std::function<void(const std::string& line, bool isError)> onLine; // lines that are no progress
+    std::function<bool()> shouldStop;
+};
+
+// Runs `apptorun` over the archive `filename` with the format flag `ver` and waits until it has
+// ended. A failed start is shown to the person with the system's text and returned; nothing is
+// raised.
+ConverterOutcome Unpack(const std::filesystem::path& filename, const std::filesystem::path& apptorun,
+                        std::string_view ver, UserPort& port, const ConverterWatch& watch = {});
+
+} // namespace kormalt::unpack

@@ -1,0 +1,148 @@
+#include "unpack/unpack_run.hpp"
+
+#include "payload/installer.hpp"
+#include "platform/platform.hpp"
+#include "unpack/edition_table.hpp"
+#include "unpack/list_file_dir.hpp"
+
+namespace kormalt::unpack {
+
+namespace {
+
+UnpackObserver gSilent;
+
+// The converter lives in the game folder only while the run needs it, however the run ends.
+class ConverterFileGuard {
+public:
+    explicit ConverterFileGuard(std::filesystem::path path) : m_path(std::move(path)) {}
+    ConverterFileGuard(const ConverterFileGuard&) = delete;
+    ConverterFileGuard& operator=(const ConverterFileGuard&) = delete;
+    ~ConverterFileGuard() {
+        std::error_code ignored;
+        std::filesystem::remove(m_path, ignored);
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+} // namespace
+
+ConverterWriter carriedConverter() {
+    return [](const std::filesystem::path& target) { return payload::ExtractRes("EXEFILE", "TESTFILE", target); };
+}
+
+std::string finishedText(const UnpackOutcome& outcome) {
+    std::string text(kDoneText);
+    if (!outcome.failed.empty()) {
+        text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) + " из " +
+                std::to_string(outcome.workList.size()) + "):";
+        for (const auto& name : outcome.failed) {
+            text += "\n" + name;
+        }
+    }
+    return text;
+}
+
+UnpackRun::UnpackRun(UnpackSettings settings, UserPort& port, UnpackObserver* observer)
+    : m_settings(settings), m_port(port), m_observer(observer != nullptr ? observer : &gSilent),
+      m_writeConverter(carriedConverter()),
+      m_readRegistry([](std::string_view key, std::string_view value) {
+          return platform::readMachineRegistryString(key, value);
+      }) {}
+
+UnpackOutcome UnpackRun::run() {
+    const UnpackEdition& edition = unpackEdition(m_settings.edition);
+    UnpackOutcome outcome;
+
+    const std::string installPath = m_readRegistry(edition.registryKey, kInstallPathValue).value_or(std::string());
+    const std::filesystem::path preset = presetFolder(edition, installPath);
+
+    m_observer->workList({});
+
+    const auto chosen = m_port.chooseFolder(std::string(kChooseFolderTitle), preset);
+    if (!chosen) {
+        m_port.showMessage(std::string(kNoFolderText));
+        outcome.end = RunEnd::NoFolder;
+        return outcome;
+    }
+    std::filesystem::path folder = *chosen;
+    folder.make_preferred();
+    outcome.folder = folder;
+
+    std::vector<std::string> list;
+    ListFileDir(folder, list);
+
+    const std::filesystem::path converter = folder / std::string(kConverterName);
+    if (m_cancel.load()) {
+        outcome.end = RunEnd::Cancelled;
+        m_port.showMessage(std::string(kCancelledText));
+        return outcome;
+    }
+    ConverterFileGuard removeConverter(converter);
+    const bool written = m_writeConverter(converter);
+    if (!written || !platform::fileExists(converter)) {
+        // Without the converter every start would fail; and the listing is not filtered yet.
+        m_port.showMessage("Не удалось записать конвертер \"" + platform::pathToUtf8(converter) +
+                           "\". Распаковка не начата.");
+        outcome.end = RunEnd::NoConverter;
+        return outcome;
+    }
+    // The carried bytes are written as a plain file; where the system asks for it, mark it a program.
+    std::error_code ignored;
+    std::filesystem::permissions(converter,
+                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add, ignored);
+
+    for (auto& name : list) {
+        if (isArchiveName(edition, name)) {
+            outcome.workList.push_back(std::move(name));
+        }
+    }
+    m_observer->workList(outcome.workList);
+
+    const std::size_t total = outcome.workList.size();
+    m_port.progress(0, static_cast<int>(total), std::string());
+    const std::string ver = formatFlag(m_settings.edition, m_settings.releaseSwitchOn);
+
+    for (std::size_t i = 0; i < total; ++i) {
+        if (m_cancel.load()) {
+            outcome.end = RunEnd::Cancelled;
+            break;
+        }
+        const std::string& name = outcome.workList[i];
+        m_observer->archiveStarted(i, name);
+
+        ConverterWatch watch;
+        watch.onProgress = [&](const ConverterProgress& progress) { m_observer->archiveProgress(name, progress); };
+        watch.onLine = [&](const std::string& line, bool isError) { m_observer->converterLine(name, line, isError); };
+        watch.shouldStop = [this] { return m_cancel.load(); };
+
+        const ConverterOutcome result = Unpack(folder / platform::pathFromUtf8(name), converter, ver, m_port, watch);
+        if (result.started) {
+            ++outcome.converterStarts;
+        }
+        if (result.stopped) {
+            outcome.end = RunEnd::Cancelled;
+            break;
+        }
+        if (!result.succeeded()) {
+            outcome.failed.push_back(name);
+        }
+        m_port.progress(static_cast<int>(i + 1), static_cast<int>(total), name);
+    }
+    if (outcome.end != RunEnd::Cancelled) {
+        outcome.end = RunEnd::Finished;
+    }
+
+    std::filesystem::remove(converter, ignored);
+    if (outcome.end == RunEnd::Cancelled) {
+        m_port.showMessage(std::string(kCancelledText));
+    } else {
+        m_port.showMessage(finishedText(outcome));
+    }
+    return outcome;
+}
+
+} // namespace kormalt::unpack

@@ -1,0 +1,76 @@
+// A stand-in for the archive converter in the driver's tests. It takes the converter's
+// arguments, records them, and does what the "archive" asks for, one instruction a line:
+//   exit N        end with status N
+//   sleep-ms N    wait N milliseconds (writes "<archive>.started" into the unpack folder first)
+//   progress N    print N progress lines as the converter does
+//   stderr TEXT   write TEXT to standard error
+//   delete-self   remove its own program file
+// It always creates the unpack folder, appends its arguments (separated by 0x1F) to
+// fake-calls.log in it, and writes "<archive name>.out" there with the archive's content.
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() != 5 || args[0] != "-unpack" || args[3] != "-dir") {
+        std::cerr << "fake converter: unexpected arguments\n";
+        return 64;
+    }
+    const fs::path archive = args[1];
+    const fs::path folder = args[4];
+    std::error_code error;
+    fs::create_directories(folder, error);
+    {
+        std::ofstream log(folder / "fake-calls.log", std::ios::app | std::ios::binary);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            log << (i ? "\x1f" : "") << args[i];
+        }
+        log << '\n';
+    }
+    std::ifstream in(archive, std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot open " << archive.string() << '\n';
+        return 2;
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    std::ofstream(folder / (archive.filename().string() + ".out"), std::ios::binary) << content.str();
+
+    std::string line;
+    int status = 0;
+    while (std::getline(content, line)) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "exit") {
+            words >> status;
+        } else if (word == "sleep-ms") {
+            long ms = 0;
+            words >> ms;
+            std::ofstream(folder / (archive.filename().string() + ".started")) << "started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        } else if (word == "progress") {
+            int count = 0;
+            words >> count;
+            for (int i = 1; i <= count; ++i) {
+                std::cout << "progress " << i << "/" << count << std::endl;
+            }
+        } else if (word == "stderr") {
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            std::cerr << rest << std::endl;
+        } else if (word == "delete-self") {
+            fs::remove(argv[0], error);
+        }
+    }
+    return status;
+}

@@ -1,0 +1,308 @@
+// The unpack run with the fake converter standing in for the carried one.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/platform.hpp"
+#include "unpack/list_file_dir.hpp"
+#include "unpack_test_support.hpp"
+
+namespace kormalt::unpack::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+class UnpackRunTest : public ::testing::Test {
+protected:
+    fs::path game() const { return m_scratch.path() / "My Game"; }
+    fs::path converterFile() const { return game() / "converter.exe"; }
+    // The fake records under the folder it was handed: "<game>/" + "/gamedataUnpack/".
+    fs::path unpackFolder() const { return game() / "gamedataUnpack"; }
+
+    void SetUp() override {
+        fs::create_directories(game());
+        port.answer = game();
+    }
+
+    UnpackOutcome runWith(Edition edition, bool releaseSwitchOn = true) {
+        UnpackRun run({edition, releaseSwitchOn}, port, &observer);
+        run.setConverterWriter(fakeConverter());
+        run.setRegistryReader([this](std::string_view key, std::string_view value) -> std::optional<std::string> {
+            registryAsked.emplace_back(key, value);
+            return installPath;
+        });
+        return run.run();
+    }
+
+    std::vector<std::string> expectedOrder(const std::vector<std::string>& kept) const {
+        std::vector<std::string> listing;
+        ListFileDir(game(), listing);
+        std::vector<std::string> result;
+        for (const auto& name : listing) {
+            if (std::find(kept.begin(), kept.end(), name) != kept.end()) {
+                result.push_back(name);
+            }
+        }
+        return result;
+    }
+
+    ScratchFolder m_scratch;
+    RecordingPort port;
+    RecordingObserver observer;
+    std::optional<std::string> installPath;
+    std::vector<std::pair<std::string, std::string>> registryAsked;
+};
+
+TEST_F(UnpackRunTest, ListFileDirAppendsFilesOnlyAndKeepsWhatWasThere) {
+    writeFile(game() / "gamedata.db0", "");
+    writeFile(game() / ".hidden", "");
+    writeFile(game() / "gamedata" / "inner.db", "");
+    fs::create_directory_symlink(game() / "gamedata", game() / "linked");
+    std::vector<std::string> list{"earlier"};
+    ListFileDir(game(), list);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0], "earlier");
+    std::vector<std::string> found(list.begin() + 1, list.end());
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{".hidden", "gamedata.db0"}));
+
+    ListFileDir(game() / "missing", list);
+    EXPECT_EQ(list.size(), 3u);
+}
+
+TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInListingOrder) {
+    writeFile(game() / "gamedata.db0", "first");
+    writeFile(game() / "gamedata.db1", "second");
+    writeFile(game() / "Gamedata.db2", "wrong case");
+    writeFile(game() / "readme.txt", "");
+    writeFile(game() / "gamedata" / "inside.txt", "");
+    installPath = "C:\\Games\\SoC\\";
+
+    const UnpackOutcome outcome = runWith(Edition::SoC);
+
+    EXPECT_EQ(registryAsked, (std::vector<std::pair<std::string, std::string>>{
+                                 {"SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC", "InstallPath"}}));
+    EXPECT_EQ(port.titles, std::vector<std::string>{"Выбор папки с игрой."});
+    EXPECT_EQ(port.preselects, std::vector<fs::path>{fs::path("C:\\Games\\SoC\\")});
+
+    const auto order = expectedOrder({"gamedata.db0", "gamedata.db1"});
+    EXPECT_EQ(outcome.workList, order);
+    ASSERT_EQ(observer.lists.size(), 2u);
+    EXPECT_TRUE(observer.lists[0].empty()) << "the work list is cleared first";
+    EXPECT_EQ(observer.lists[1], order);
+    EXPECT_TRUE(outcome.succeeded());
+    EXPECT_EQ(outcome.converterStarts, 2u);
+    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 2, ""}, {1, 2, order[0]}, {2, 2, order[1]}}));
+    EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
+    EXPECT_FALSE(fs::exists(converterFile()));
+
+    const auto calls = recordedCalls(unpackFolder());
+    ASSERT_EQ(calls.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string archive = platform::pathToUtf8(game() / order[i]);
+        EXPECT_EQ(calls[i], converterArguments(archive, "2947ru", '/'));
+    }
+    // Both archives went into the one unpack folder beside them.
+    EXPECT_EQ(readFile(unpackFolder() / "gamedata.db0.out"), "first");
+    EXPECT_EQ(readFile(unpackFolder() / "gamedata.db1.out"), "second");
+}
+
+TEST_F(UnpackRunTest, FormatFlagFollowsTheSwitchOnlyForSoc) {
+    writeFile(game() / "gamedata.db0", "");
+    writeFile(game() / "gamedata.db1", "");
+    writeFile(game() / "resources.db0", "");
+    struct Case {
+        Edition edition;
+        bool switchOn;
+        std::string flag;
+        std::size_t archives;
+    };
+    for (const Case& c : std::vector<Case>{{Edition::SoC, false, "-2947ww", 2},
+                                           {Edition::CS, true, "-xdb", 3},
+                                           {Edition::CoP, false, "-xdb", 1}}) {
+        fs::remove_all(unpackFolder());
+        runWith(c.edition, c.switchOn);
+        const auto calls = recordedCalls(unpackFolder());
+        ASSERT_EQ(calls.size(), c.archives);
+        for (const auto& call : calls) {
+            EXPECT_EQ(call[2], c.flag);
+        }
+    }
+}
+
+TEST_F(UnpackRunTest, PresetFoldersComeFromEachEditionsOwnKey) {
+    installPath = "D:\\CS\\";
+    port.answer.reset();
+    runWith(Edition::CS);
+    installPath.reset();
+    runWith(Edition::CoP);
+    ASSERT_EQ(registryAsked.size(), 2u);
+    EXPECT_EQ(registryAsked[0].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-CS");
+    EXPECT_EQ(registryAsked[1].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP");
+    EXPECT_EQ(port.preselects, (std::vector<fs::path>{fs::path("D:\\CS\\resources"), fs::path("resources")}));
+}
+
+TEST_F(UnpackRunTest, CopRunKeepsTheConfigsArchive) {
+    for (const char* name : {"resources.db0", "resources.db1", "configs.db", "patch.db", "Resources.db2"}) {
+        writeFile(game() / name, "");
+    }
+    const auto outcome = runWith(Edition::CoP);
+    EXPECT_EQ(outcome.workList, expectedOrder({"resources.db0", "resources.db1", "configs.db"}));
+    EXPECT_EQ(recordedCalls(unpackFolder()).size(), 3u);
+}
+
+TEST_F(UnpackRunTest, FolderWithoutArchivesStillWritesAndRemovesTheConverter) {
+    writeFile(game() / "readme.txt", "");
+    bool written = false;
+    UnpackRun run({Edition::SoC, true}, port, &observer);
+    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    run.setConverterWriter([&](const fs::path& target) {
+        written = fakeConverter()(target);
+        return written;
+    });
+    const auto outcome = run.run();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(outcome.workList.empty());
+    EXPECT_EQ(outcome.converterStarts, 0u);
+    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 0, ""}}));
+    EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
+    EXPECT_FALSE(fs::exists(converterFile()));
+    EXPECT_FALSE(fs::exists(unpackFolder())) << "the program itself never creates the unpack folder";
+}
+
+TEST_F(UnpackRunTest, CancelledDialogTouchesNothing) {
+    writeFile(game() / "gamedata.db0", "");
+    port.answer.reset();
+    const auto outcome = runWith(Edition::SoC);
+    EXPECT_EQ(outcome.end, RunEnd::NoFolder);
+    EXPECT_EQ(port.messages, std::vector<std::string>{"Не выбрана папка"});
+    EXPECT_TRUE(port.steps.empty()) << "the progress bar keeps its last position";
+    EXPECT_EQ(observer.lists, std::vector<std::vector<std::string>>{{}});
+    EXPECT_FALSE(fs::exists(converterFile()));
+}
+
+TEST_F(UnpackRunTest, SecondRunShowsOnlyItsOwnArchives) {
+    writeFile(game() / "gamedata.db0", "");
+    runWith(Edition::SoC);
+    fs::remove(game() / "gamedata.db0");
+    writeFile(game() / "gamedata.db7", "");
+    const auto second = runWith(Edition::SoC);
+    EXPECT_EQ(second.workList, std::vector<std::string>{"gamedata.db7"});
+    EXPECT_EQ(observer.lists.back(), std::vector<std::string>{"gamedata.db7"});
+    EXPECT_EQ(recordedCalls(unpackFolder()).size(), 2u);
+    EXPECT_FALSE(fs::exists(converterFile()));
+}
+
+TEST_F(UnpackRunTest, FailedArchiveIsNamedAndTheRunGoesOn) {
+    writeFile(game() / "gamedata.db0", "stderr broken table in gamedata.db0\nexit 3\n");
+    writeFile(game() / "gamedata.db1", "");
+    const auto outcome = runWith(Edition::SoC);
+    EXPECT_EQ(outcome.end, RunEnd::Finished);
+    EXPECT_EQ(outcome.converterStarts, 2u);
+    EXPECT_EQ(outcome.failed, std::vector<std::string>{"gamedata.db0"});
+    EXPECT_FALSE(outcome.succeeded());
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0], "Все!!!\n\nНе удалось распаковать архивы (1 из 2):\ngamedata.db0");
+    EXPECT_EQ(port.steps.back(), (ProgressStep{2, 2, outcome.workList.back()}));
+    EXPECT_EQ(observer.lines, (std::vector<std::pair<std::string, bool>>{{"broken table in gamedata.db0", true}}));
+}
+
+TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
+    // The first converter run removes the converter file, so every later start fails.
+    for (const char* name : {"gamedata.db0", "gamedata.db1", "gamedata.db2"}) {
+        writeFile(game() / name, "delete-self\n");
+    }
+    const auto outcome = runWith(Edition::SoC);
+    const auto& order = outcome.workList;
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(outcome.converterStarts, 1u);
+    EXPECT_EQ(outcome.failed, (std::vector<std::string>{order[1], order[2]}));
+    const std::string systemText = platform::systemErrorText(ENOENT);
+    EXPECT_EQ(port.messages, (std::vector<std::string>{systemText, systemText, finishedText(outcome)}));
+    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 3, ""}, {1, 3, order[0]}, {2, 3, order[1]}, {3, 3, order[2]}}));
+}
+
+TEST_F(UnpackRunTest, ConverterMissingAfterWritingStopsBeforeAnyStart) {
+    writeFile(game() / "gamedata.db0", "");
+    writeFile(game() / "readme.txt", "");
+    UnpackRun run({Edition::SoC, true}, port, &observer);
+    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    run.setConverterWriter([](const fs::path&) { return true; });
+    const auto outcome = run.run();
+    EXPECT_EQ(outcome.end, RunEnd::NoConverter);
+    EXPECT_EQ(outcome.converterStarts, 0u);
+    EXPECT_TRUE(outcome.workList.empty()) << "the unfiltered listing never becomes the work list";
+    EXPECT_TRUE(port.steps.empty());
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_THAT(port.messages[0], HasSubstr("converter.exe"));
+    EXPECT_FALSE(outcome.succeeded());
+}
+
+TEST_F(UnpackRunTest, ErrorsOfRegistryAndConverterWritePassThroughAndLeaveNoConverter) {
+    writeFile(game() / "gamedata.db0", "");
+    {
+        UnpackRun run({Edition::SoC, true}, port, &observer);
+        run.setRegistryReader([](auto, auto) -> std::optional<std::string> {
+            throw platform::Error("Invalid data type for 'InstallPath'");
+        });
+        EXPECT_THROW(run.run(), platform::Error);
+        EXPECT_TRUE(observer.lists.empty()) << "the work list stays as it was";
+        EXPECT_TRUE(port.titles.empty());
+    }
+    {
+        UnpackRun run({Edition::SoC, true}, port, &observer);
+        run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+        run.setConverterWriter([](const fs::path& target) -> bool {
+            writeFile(target, "half");
+            throw platform::Error("Cannot create file \"" + target.string() + "\". No space left on device");
+        });
+        EXPECT_THROW(run.run(), platform::Error);
+        EXPECT_FALSE(fs::exists(converterFile()));
+        EXPECT_TRUE(port.steps.empty());
+    }
+}
+
+TEST_F(UnpackRunTest, ConverterOutputIsPassedOn) {
+    writeFile(game() / "gamedata.db0", "progress 4\nstderr skipped ..\\evil.txt\n");
+    const auto outcome = runWith(Edition::SoC);
+    EXPECT_TRUE(outcome.succeeded());
+    EXPECT_EQ(observer.progress, (std::vector<std::pair<long long, long long>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(observer.lines, (std::vector<std::pair<std::string, bool>>{{"skipped ..\\evil.txt", true}}));
+}
+
+TEST_F(UnpackRunTest, CancelEndsTheRunningConverterAndKeepsWhatWasUnpacked) {
+    for (const char* name : {"gamedata.db0", "gamedata.db1", "gamedata.db2"}) {
+        writeFile(game() / name, "sleep-ms 0\n");
+    }
+    // Whichever archive comes second in the listing hangs until it is cancelled.
+    std::vector<std::string> listing;
+    ListFileDir(game(), listing);
+    writeFile(game() / listing[1], "sleep-ms 600000\n");
+
+    UnpackRun run({Edition::SoC, true}, port, &observer);
+    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    run.setConverterWriter(fakeConverter());
+    UnpackOutcome outcome;
+    std::thread worker([&] { outcome = run.run(); });
+    const fs::path hanging = unpackFolder() / (listing[1] + ".started");
+    while (!fs::exists(hanging)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.cancel();
+    worker.join();
+
+    EXPECT_EQ(outcome.end, RunEnd::Cancelled);
+    EXPECT_EQ(outcome.converterStarts, 2u);
+    EXPECT_TRUE(outcome.failed.empty()) << "a cancelled archive is no failed one";
+    EXPECT_EQ(port.messages, std::vector<std::string>{std::string(kCancelledText)});
+    EXPECT_EQ(port.steps.back(), (ProgressStep{1, 3, listing[0]}));
+    EXPECT_FALSE(fs::exists(converterFile()));
+    EXPECT_TRUE(fs::exists(unpackFolder() / (listing[0] + ".out")));
+    EXPECT_EQ(recordedCalls(unpackFolder()).size(), 2u);
+}
+
+} // namespace
+} // namespace kormalt::unpack::testing
