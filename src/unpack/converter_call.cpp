@@ -78,18 +78,19 @@ std::vector<std::string> converterArguments(std::string_view filename, std::stri
 }
 
 std::optional<ConverterProgress> parseProgressLine(std::string_view line) {
-    // "progress <done>/<total>", optionally followed by more text.
+    // The converter's own format: "progress <done> <total>" and nothing else on the line.
     constexpr std::string_view kWord = "progress ";
     if (line.substr(0, kWord.size()) != kWord) {
         return std::nullopt;
     }
     std::size_t pos = kWord.size();
     ConverterProgress progress;
-    if (!readNumber(line, pos, progress.done) || pos >= line.size() || line[pos] != '/') {
+    if (!readNumber(line, pos, progress.done) || pos >= line.size() || line[pos] != ' ') {
         return std::nullopt;
     }
     ++pos;
-    if (!readNumber(line, pos, progress.total) || progress.done < 0 || progress.total < progress.done) {
+    if (!readNumber(line, pos, progress.total) || pos != line.size() || progress.done < 0 ||
+        progress.total < progress.done) {
         return std::nullopt;
     }
     return progress;

@@ -108,15 +108,16 @@ TEST(ProgressLine, IsReadOnlyWhenWellFormed) {
         std::optional<std::pair<long long, long long>> expected;
     };
     const std::vector<Case> cases = {
-        {"progress 300/1200", std::pair{300LL, 1200LL}},
-        {"progress 1200/1200 gamedata.db0", std::pair{1200LL, 1200LL}},
-        {"progress 0/0", std::pair{0LL, 0LL}},
-        {"progress 5/3", std::nullopt},
-        {"progress -1/3", std::nullopt},
+        {"progress 300 1200", std::pair{300LL, 1200LL}},
+        {"progress 0 0", std::pair{0LL, 0LL}},
+        {"progress 1200 1200 done", std::nullopt},
+        {"progress 5 3", std::nullopt},
+        {"progress -1 3", std::nullopt},
         {"progress 3", std::nullopt},
-        {"progress /3", std::nullopt},
-        {"Progress 1/3", std::nullopt},
-        {"written scripts/progress 1/3.script", std::nullopt},
+        {"progress  3", std::nullopt},
+        {"progress 1/3", std::nullopt},
+        {"Progress 1 3", std::nullopt},
+        {"written scripts/progress 1 3.script", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& c : cases) {

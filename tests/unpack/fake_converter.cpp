@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
             int count = 0;
             words >> count;
             for (int i = 1; i <= count; ++i) {
-                std::cout << "progress " << i << "/" << count << std::endl;
+                std::cout << "progress " << i << " " << count << std::endl;
             }
         } else if (word == "stderr") {
             std::string rest;
