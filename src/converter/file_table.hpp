@@ -1,0 +1,35 @@
+#pragma once
+
+// The decoded file table: one record per file or folder, packed back to back to the end of the
+// buffer (there is no count).
+
+#include "converter/byte_source.hpp"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kormalt::converter {
+
+struct TableEntry {
+    std::string name; // raw bytes of the archive (Windows-1251), backslash separators
+    std::uint32_t sizeReal = 0;
+    std::uint32_t sizeCompressed = 0;
+    std::uint32_t crc = 0;
+    std::uint32_t ptr = 0; // absolute offset of the body in the archive file
+
+    bool isFolder() const { return !name.empty() && (name.back() == '\\' || name.back() == '/'); }
+    bool isStored() const { return sizeReal == sizeCompressed; }
+};
+
+// Fails when a record is shorter than its fixed fields or runs past the end of the buffer.
+bool parseFileTable(std::span<const std::uint8_t> table, std::vector<TableEntry>& entries,
+                    std::string& error);
+
+// Names longer than a record's 16-bit size field allows are the caller's to refuse.
+Bytes serializeFileTable(const std::vector<TableEntry>& entries);
+
+inline constexpr std::size_t kMaxEntryNameLength = 0xFFFF - 16;
+
+} // namespace kormalt::converter

@@ -1,0 +1,57 @@
+// The converter as a program of its own: a front-end starts it once per archive.
+//
+//   converter -unpack <archive> -2947ru|-2947ww|-xdb -dir <folder>
+//   converter -pack <folder> -2947ru|-2947ww|-xdb -out <archive>
+//
+// Standard output: the only line meant for programs is
+//   progress <done> <total>
+// (files handled so far and files in the archive, decimal, one blank between), written when the
+// work starts, after every 256 files, and once more at the end with done equal to total. Other
+// lines on standard output are for people and may change. Standard error holds one line per
+// problem, beginning "error: " or "warning: ".
+//
+// Exit status: 0 every file written, 1 some files not written, 2 the archive cannot be read or
+// the output cannot be made, 3 wrong command line.
+//
+// The command line is read raw: the program that starts us passes no program name (the line
+// begins with a blank) and leaves the last quote open, which the C runtime's argv would hide.
+
+#include "converter/cmdline.hpp"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <iostream>
+
+namespace {
+
+std::string toUtf8(const std::wstring& text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(std::size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n, nullptr,
+                            nullptr);
+    }
+    return out;
+}
+
+} // namespace
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    SetConsoleOutputCP(CP_UTF8);
+    const wchar_t* raw = GetCommandLineW();
+    const auto pieces = kormalt::converter::splitWindowsCommandLine<wchar_t>(
+        std::wstring_view(raw != nullptr ? raw : L""));
+    std::vector<std::string> args;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        args.push_back(toUtf8(pieces[i]));
+    }
+    return kormalt::converter::runConverter(args, std::cout, std::cerr);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// Everything the converter tells its user, from any thread. Standard output carries progress and
+// summaries; standard error carries one line per problem.
+
+#include <cstddef>
+#include <mutex>
+#include <ostream>
+#include <string_view>
+
+namespace kormalt::converter {
+
+class Reporter {
+public:
+    Reporter(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
+
+    // The one line a front-end parses: "progress <done> <total>".
+    void progress(std::size_t done, std::size_t total);
+    void info(std::string_view line);
+    void warning(std::string_view line);
+    void error(std::string_view line);
+
+    std::size_t errors() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::size_t m_errors = 0;
+};
+
+} // namespace kormalt::converter

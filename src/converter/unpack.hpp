@@ -1,0 +1,28 @@
+#pragma once
+
+#include "converter/archive_reader.hpp"
+#include "converter/reporter.hpp"
+
+#include <filesystem>
+
+namespace kormalt::converter {
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+    kExitOk = 0,          // every file was written
+    kExitSomeFailed = 1,  // the archive was read, but some files were not written
+    kExitUnreadable = 2,  // the archive cannot be read, or the output cannot be created
+    kExitUsage = 3,       // the command line is wrong
+};
+
+struct UnpackOptions {
+    std::filesystem::path archive;
+    FormatFlag flag = FormatFlag::unknown;
+    std::filesystem::path folder; // created when missing
+    unsigned threads = 0;         // 0: one per core
+};
+
+// Writes every file of the archive below the folder, as the game sees it below gamedata\.
+int unpackArchive(const UnpackOptions& options, Reporter& report);
+
+} // namespace kormalt::converter
