@@ -52,11 +52,6 @@ public:
 
     void showMessage(const std::string& text) override { std::cout << text << std::endl; }
 
-    void progress(int done, int total, const std::string& what) override {
-        if (done > 0) {
-            std::cout << "[" << done << "/" << total << "] " << what << " готов" << std::endl;
-        }
-    }
 
 private:
     std::optional<std::filesystem::path> m_gameDir;
@@ -65,6 +60,7 @@ private:
 class TerminalObserver : public unpack::UnpackObserver {
 public:
     void workList(const std::vector<std::string>& names) override {
+        m_total = names.size();
         if (names.empty()) {
             return;
         }
@@ -74,8 +70,22 @@ public:
         }
         std::cout << std::endl;
     }
-    void archiveStarted(std::size_t /*index*/, const std::string& name) override {
-        std::cout << "Распаковка " << name << "..." << std::endl;
+    void archiveStarted(std::size_t index, const std::string& name) override {
+        std::cout << "[" << index + 1 << "/" << m_total << "] Распаковка " << name << "..." << std::endl;
+    }
+    void archiveFinished(std::size_t index, const std::string& name,
+                         const unpack::ConverterOutcome& outcome) override {
+        if (outcome.stopped) {
+            return;
+        }
+        std::cout << "[" << index + 1 << "/" << m_total << "] " << name;
+        if (outcome.succeeded()) {
+            std::cout << ": готово" << std::endl;
+        } else if (!outcome.started) {
+            std::cout << ": конвертер не запустился" << std::endl;
+        } else {
+            std::cout << ": ошибка, код завершения " << outcome.exitCode << std::endl;
+        }
     }
     void archiveProgress(const std::string& name, const unpack::ConverterProgress& progress) override {
         std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов" << std::endl;
@@ -83,6 +93,9 @@ public:
     void converterLine(const std::string& name, const std::string& line, bool isError) override {
         (isError ? std::cerr : std::cout) << "  " << name << ": " << line << std::endl;
     }
+
+private:
+    std::size_t m_total = 0;
 };
 
 } // namespace

@@ -123,6 +123,7 @@ UnpackOutcome UnpackRun::run() {
         if (result.started) {
             ++outcome.converterStarts;
         }
+        m_observer->archiveFinished(i, name, result);
         if (result.stopped) {
             outcome.end = RunEnd::Cancelled;
             break;

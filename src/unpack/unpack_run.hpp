@@ -36,6 +36,9 @@ public:
     virtual void archiveStarted(std::size_t /*index*/, const std::string& /*name*/) {}
     // A progress line of the converter on the current archive.
     virtual void archiveProgress(const std::string& /*name*/, const ConverterProgress& /*progress*/) {}
+    // The converter on line `index` has ended, or its start failed, or it was stopped.
+    virtual void archiveFinished(std::size_t /*index*/, const std::string& /*name*/,
+                                 const ConverterOutcome& /*outcome*/) {}
     // Any other line the converter wrote; `isError`: on its standard error.
     virtual void converterLine(const std::string& /*name*/, const std::string& /*line*/, bool /*isError*/) {}
 };
