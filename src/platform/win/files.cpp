@@ -1,0 +1,191 @@
+// The program's folder, files and folders, and the system's error texts.
+
+#include "platform/platform.hpp"
+#include "platform/win/wide.hpp"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <system_error>
+
+namespace kormalt::platform {
+namespace win {
+
+std::string lastErrorText()
+{
+    return systemErrorText(static_cast<int>(GetLastError()));
+}
+
+} // namespace win
+
+namespace {
+
+// Paths in messages are full paths, as the user would look them up in Explorer.
+std::filesystem::path fullPath(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    auto full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.make_preferred();
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : m_handle(h) {}
+    ~Handle()
+    {
+        if (valid())
+            CloseHandle(m_handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+    HANDLE get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+} // namespace
+
+std::filesystem::path programFolder()
+{
+    // Long-path-aware programs can live in folders past MAX_PATH; grow until the name fits.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            throw Error("Cannot determine the program's folder. " + win::lastErrorText());
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::filesystem::path(buffer).parent_path();
+}
+
+std::string pathToUtf8(const std::filesystem::path& path)
+{
+    return win::fromWide(path.native());
+}
+
+std::filesystem::path pathFromUtf8(std::string_view utf8)
+{
+    return std::filesystem::path(win::toWide(utf8));
+}
+
+bool fileExists(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool folderExists(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string readFileBytes(const std::filesystem::path& path)
+{
+    auto fail = [&](DWORD code) {
+        return Error("Cannot open file \"" + pathToUtf8(fullPath(path)) + "\". " +
+                     systemErrorText(static_cast<int>(code)));
+    };
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        throw fail(GetLastError());
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size))
+        throw fail(GetLastError());
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD got = 0;
+        if (!ReadFile(file.get(), bytes.data() + done, want, &got, nullptr))
+            throw fail(GetLastError());
+        if (got == 0)
+            break; // the file shrank while being read
+        done += got;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes)
+{
+    auto fail = [&](DWORD code) {
+        return Error("Cannot create file \"" + pathToUtf8(fullPath(path)) + "\". " +
+                     systemErrorText(static_cast<int>(code)));
+    };
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid())
+        throw fail(GetLastError());
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(file.get(), bytes.data() + done, want, &put, nullptr) || put == 0)
+            throw Error("Cannot write file \"" + pathToUtf8(fullPath(path)) + "\". " + win::lastErrorText());
+        done += put;
+    }
+}
+
+bool createFolders(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    return folderExists(path);
+}
+
+bool removeFolder(const std::filesystem::path& path)
+{
+    if (path.empty())
+        return false;
+    const std::filesystem::path full = fullPath(path);
+    const std::wstring& name = full.native();
+    // The shell's source list takes wildcards and removes whatever they match; a drive's root
+    // or a pattern is never what a caller of this function means.
+    if (name.find_first_of(L"*?") != std::wstring::npos || full == full.root_path())
+        return false;
+    // Nothing to remove: answered here, so that the shell cannot put up an error box of its own
+    // for a missing source (the first build has no output folder yet).
+    if (!folderExists(full))
+        return false;
+
+    // The source list is a sequence of NUL-terminated names ended by an empty one: the string's
+    // own terminator after the extra NUL makes the second.
+    std::wstring from = name;
+    from.push_back(L'\0');
+
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_SILENT | FOF_NOCONFIRMATION;
+    return SHFileOperationW(&operation) == 0;
+}
+
+std::string systemErrorText(int code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer),
+                                   0, nullptr);
+    if (n == 0 || buffer == nullptr)
+        return "System error " + std::to_string(static_cast<unsigned long>(static_cast<DWORD>(code)));
+    std::wstring text(buffer, n);
+    LocalFree(buffer);
+    // The system's texts end in a full stop and a line break; messages put their own punctuation
+    // around them.
+    while (!text.empty() && (text.back() <= L' ' || text.back() == L'.'))
+        text.pop_back();
+    return win::fromWide(text);
+}
+
+} // namespace kormalt::platform
