@@ -29,7 +29,7 @@ std::wstring env(const wchar_t* name)
 
 } // namespace
 
-int wmain()
+int main()
 {
     const std::wstring out = env(L"KORMALT_CHILD_OUT");
     if (!out.empty()) {
