@@ -1,0 +1,80 @@
+#include "app/dialogs.hpp"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace kormalt::app {
+
+DialogHooks& dialogHooks() {
+    static DialogHooks hooks;
+    return hooks;
+}
+
+namespace {
+
+QString withoutTrailingSeparator(QString folder) {
+    folder = QDir::toNativeSeparators(folder);
+    // A drive's root ("C:\", "/") keeps its separator; every other folder loses it.
+    while (folder.size() > 1 && (folder.endsWith(u'\\') || folder.endsWith(u'/')) &&
+           !(folder.size() == 3 && folder.at(1) == u':')) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+void messageBox(QWidget* owner, const QString& caption, const QString& text, QMessageBox::Icon icon,
+                bool topmost) {
+    if (const auto& hook = dialogHooks().message) {
+        hook(caption, text, icon);
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    if (topmost) {
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    }
+    box.exec();
+}
+
+} // namespace
+
+std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& preselect) {
+    const QString start = !preselect.isEmpty() && QFileInfo(preselect).isDir() ? preselect : QString();
+    if (const auto& hook = dialogHooks().folder) {
+        auto answer = hook(title, start);
+        if (!answer) {
+            return std::nullopt;
+        }
+        return withoutTrailingSeparator(*answer);
+    }
+    QFileDialog dialog(owner, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return withoutTrailingSeparator(dialog.selectedFiles().constFirst());
+}
+
+void showMessage(QWidget* owner, const QString& text) {
+    messageBox(owner, QString::fromUtf8(kApplicationTitle), text, QMessageBox::NoIcon, false);
+}
+
+void showError(QWidget* owner, const QString& text) {
+    messageBox(owner, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Critical, false);
+}
+
+void showTopmostBox(const QString& caption, const QString& text, QMessageBox::Icon icon) {
+    messageBox(nullptr, caption, text, icon, true);
+}
+
+bool openUrl(const QUrl& url) {
+    if (const auto& hook = dialogHooks().openUrl) {
+        return hook(url);
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace kormalt::app
