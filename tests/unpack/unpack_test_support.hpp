@@ -94,12 +94,14 @@ public:
     }
 };
 
+#ifdef KORMALT_FAKE_CONVERTER
 inline ConverterWriter fakeConverter() {
     return [](const fs::path& target) {
         fs::copy_file(KORMALT_FAKE_CONVERTER, target, fs::copy_options::overwrite_existing);
         return true;
     };
 }
+#endif
 
 // The calls the fake converter recorded in an unpack folder, each as its argument list.
 inline std::vector<std::vector<std::string>> recordedCalls(const fs::path& unpackFolder) {

@@ -1,0 +1,136 @@
+// From archives to a spawn list with the real programs: fixture trees packed by the converter's
+// own packer into a game folder, `kormalt-cli unpack` over that folder, the unpacked tree
+// compared with the sources, and `kormalt-cli build` run on the unpacked folder.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/platform.hpp"
+#include "unpack_test_support.hpp"
+
+namespace kormalt::unpack::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& args) {
+    platform::ProcessStart start;
+    start.program = program;
+    start.args = args;
+    ProgramRun run;
+    platform::ProcessWatch watch;
+    watch.onOutputLine = [&run](const std::string& line, bool) { run.out += line + "\n"; };
+    const auto result = platform::runProcessWatched(start, watch);
+    EXPECT_TRUE(result.started) << result.errorText;
+    run.exitCode = result.exitCode;
+    return run;
+}
+
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        tree[relative + (entry.is_directory() ? "/" : "")] = entry.is_directory() ? "" : readFile(entry.path());
+    }
+    return tree;
+}
+
+struct EditionCase {
+    std::string id;
+    std::vector<std::string> archives; // fixture folders, each packed into the archive of its name
+    std::string packFlag;
+    std::vector<std::string> sections; // names the build must find in the unpacked configs
+    std::string name;
+    std::vector<std::string> unpackOptions;
+};
+
+class EndToEnd : public ::testing::TestWithParam<EditionCase> {};
+
+TEST_P(EndToEnd, PackUnpackCompareAndBuild) {
+    const EditionCase& c = GetParam();
+    const fs::path fixtures = fs::path(KORMALT_TEST_DATA) / "unpack" / c.id;
+    ScratchFolder scratch;
+    const fs::path game = scratch.path() / "Game Folder" / "resources";
+    fs::create_directories(game);
+    std::map<std::string, std::string> expected;
+    for (const auto& archive : c.archives) {
+        const ProgramRun pack = runProgram(KORMALT_CONVERTER,
+                                    {"-pack", (fixtures / archive).string(), c.packFlag, "-out", (game / archive).string()});
+        ASSERT_EQ(pack.exitCode, 0) << pack.out;
+        const auto part = treeOf(fixtures / archive);
+        expected.insert(part.begin(), part.end());
+    }
+    // Files beside the archives that no filter keeps.
+    writeFile(game / "readme.txt", "not an archive");
+    writeFile(game / "GAMEDATA.DB9", "not an archive either");
+
+    std::vector<std::string> unpackArgs{"unpack", "--edition", c.id, "--game-dir", game.string()};
+    unpackArgs.insert(unpackArgs.end(), c.unpackOptions.begin(), c.unpackOptions.end());
+    const ProgramRun unpack = runProgram(KORMALT_CLI, unpackArgs);
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.out;
+    EXPECT_THAT(unpack.out, HasSubstr("Все!!!"));
+    EXPECT_THAT(unpack.out, HasSubstr(std::to_string(c.archives.size()) + "/" + std::to_string(c.archives.size())));
+    EXPECT_FALSE(fs::exists(game / "converter.exe"));
+
+    const fs::path unpacked = game / "gamedataUnpack";
+    EXPECT_EQ(treeOf(unpacked), expected);
+
+    const fs::path output = scratch.path() / "output";
+    const ProgramRun build = runProgram(KORMALT_CLI, {"build", "--edition", c.id, "--gamedata", unpacked.string(), "--profile",
+                                               (fs::path(KORMALT_TEST_DATA) / "unpack" / "profile.ini").string(),
+                                               "--output", output.string()});
+    ASSERT_EQ(build.exitCode, 0) << build.out;
+    EXPECT_THAT(build.out, ::testing::Not(HasSubstr("Не найден файл")));
+    const std::string spawnList = readFile(output / "gamedata" / "scripts" / "spawn_list.ltx");
+    for (const auto& section : c.sections) {
+        EXPECT_THAT(spawnList, HasSubstr("\r\n" + section + "\r\n")) << section;
+    }
+}
+
+TEST(EndToEndFailures, BrokenArchiveGivesAFailureStatusAndIsNamed) {
+    ScratchFolder scratch;
+    const fs::path game = scratch.path();
+    const fs::path fixtures = fs::path(KORMALT_TEST_DATA) / "unpack" / "cop";
+    ASSERT_EQ(runProgram(KORMALT_CONVERTER, {"-pack", (fixtures / "configs.db").string(), "-xdb", "-out",
+                                             (game / "configs.db").string()})
+                  .exitCode,
+              0);
+    writeFile(game / "resources.db0", std::string(100, 'x'));
+    const ProgramRun unpack = runProgram(KORMALT_CLI, {"unpack", "--edition", "cop", "--game-dir", game.string()});
+    EXPECT_NE(unpack.exitCode, 0);
+    EXPECT_THAT(unpack.out, HasSubstr("Не удалось распаковать архивы (1 из 2):\nresources.db0"));
+    EXPECT_TRUE(fs::exists(game / "gamedataUnpack" / "configs" / "misc" / "items.ltx"));
+    EXPECT_FALSE(fs::exists(game / "converter.exe"));
+}
+
+void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> sectionsOf(const std::string& ed) {
+    std::vector<std::string> names{"wpn_ak74_" + ed,        "wpn_pm_" + ed,        "ammo_9x18_" + ed,
+                                   "grenade_f1_" + ed,      "wpn_addon_scope_" + ed, "outfit_novice_" + ed,
+                                   "af_medusa_" + ed,       "medkit_" + ed,        "quest_flash_" + ed};
+    // Clear Sky and Call of Pripyat builds filter the unique items with the ammunition masks.
+    if (ed == "soc") {
+        names.push_back("unique_pda_soc");
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editions, EndToEnd,
+    ::testing::Values(
+        EditionCase{"soc", {"gamedata.db0", "gamedata.db1"}, "-2947ru", sectionsOf("soc"), "soc", {}},
+        EditionCase{"soc", {"gamedata.db0", "gamedata.db1"}, "-2947ww", sectionsOf("soc"), "soc_worldwide", {"--ww"}},
+        EditionCase{"cs", {"resources.db0", "resources.db1"}, "-xdb", sectionsOf("cs"), "cs", {}},
+        EditionCase{"cop", {"configs.db", "resources.db0"}, "-xdb", sectionsOf("cop"), "cop", {}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace kormalt::unpack::testing
