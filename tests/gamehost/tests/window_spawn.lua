@@ -1,0 +1,391 @@
+-- The spawn windows (ui_cheat_soc/cs/cop.script) built from their real layouts in the emulated host, opened
+-- by the real menu core from a stand-in main menu, and used as a player uses them: tabs, list, preview,
+-- spawning, closing, search.
+
+local FIX = gh.fixtures .. "window/"
+local EDITIONS = { "soc", "cs", "cop" }
+
+-- A main menu as far as the spawn window needs one: a shown dialog whose Show calls are recorded.
+local MENU = [[
+class "main_menu" (CUIScriptWnd)
+function main_menu:__init() super()
+	self.shows = {}
+end
+function main_menu:Show(f)
+	table.insert(self.shows, f)
+end
+]]
+
+local function payload(ed)
+    return {
+        ["ui_cheat_main.script"] = gh.payload_dir .. "ui_cheat_main.script",
+        ["ui_cheat_" .. ed .. ".script"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".script",
+        ["config:ui/ui_cheat_" .. ed .. ".xml"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".xml",
+        ["spawn_list.ltx"] = FIX .. "spawn_list.ltx",
+    }
+end
+
+-- Opens the spawn window with F1's core call; the game is loaded with a live player unless o.game is false.
+local function open(ed, o)
+    o = o or {}
+    local h = gh.host { edition = ed, config = FIX .. "config", files = payload(ed) }
+    h:write_script("test_menu", MENU)
+    if o.game ~= false then h:load_game { alive = true } end
+    local menu = h:module("test_menu").main_menu()
+    h.ui.show_main(menu)
+    h:module("ui_cheat_main").start_menu(menu)
+    local w = menu.spawn_dlg
+    T.ok(w, "the core made the window")
+    T.eq(h.ui.top(), w, "the spawn window is on top")
+    local s = {
+        h = h, ui = h.ui, w = w, menu = menu, ed = ed,
+        c = h.ui.cp1251,
+        tab = h.ui.find(w, "tab"),
+        list = h.ui.find(w, "list_window"),
+    }
+    return s
+end
+
+local function names(s) return s.ui.item_names(s.list) end
+
+local function tab_button(s, pos)
+    local tab = s.tab
+    if s.ed == "soc" then return tab:GetButtonByIndex(pos - 1) end
+    return tab:GetButtonById(s.w.type_by_index and s.w.type_by_index[pos] or
+        ({ "weapons", "ammo", "addons", "outfits", "artefacts", "items", "quest_items", "unique" })[pos])
+end
+
+local function caption(s) return s.ui.text(s.w.subCapt) end
+
+local function sections_shown(s)
+    local out = {}
+    for i, item in ipairs(s.ui.items(s.list)) do out[i] = s.ui.text(item.sct) end
+    return out
+end
+
+local function spawned_sections(s)
+    local out = {}
+    for i, r in ipairs(s.h.spawned) do out[i] = r.section end
+    return out
+end
+
+local WEAPONS = { "wpn_val", "wpn_vintorez", "wpn_ak47", "wpn_quest", "wpn_obrez", "wpn_long", "wpn_pm", "wpn_rpk",
+                  "wpn_strelok", "wpn_chance", "wpn_box_0", "wpn_box_1", "wpn_box_2", "wpn_box_3", "wpn_box_4",
+                  "wpn_box_5", "wpn_box_6", "wpn_box_7", "wpn_box_8", "wpn_box_9" }
+
+test("window built from its layout: controls, captions, first category", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local ui, c = s.ui, s.c
+        T.eq(caption(s), c "Выберите оружие:", ed .. " caption")
+        T.eq(sections_shown(s), WEAPONS, ed .. " weapons in the core's order")
+        T.eq(s.tab:GetTabsCount(), 8, ed .. " tabs")
+        local texts = {}
+        for i = 1, 8 do texts[i] = ui.text(tab_button(s, i)) end
+        T.eq(texts, { c "Оружие", c "Боеприпасы", c "Навесы", c "Костюмы", c "Артефакты", c "Предметы",
+                      c "Квестовые", c "Уникальные" }, ed .. " tab texts")
+        local shown = ui.shown_texts(s.w)
+        T.has(shown, c "Спавн-меню", ed)
+        T.has(shown, c "В рюкзак", ed)
+        T.has(shown, c "Выход", ed)
+        T.has(shown, c "Описание:", ed)
+        local spawn = ui.find(s.w, "btn_spawn")
+        T.eq(spawn:IsEnabled(), true, ed .. " spawn button enabled over a running game")
+        -- the window covers the virtual screen
+        T.eq({ s.w:GetWidth(), s.w:GetHeight() }, { 1024, 768 }, ed .. " window size")
+        if ed == "cop" then
+            T.eq(s.w.edit_box:GetText(), c "Поиск", "CoP search field starts with its label")
+        else
+            local search = ui.find(s.w, "search")
+            T.eq(ui.text(search), c "Поиск", ed .. " search label")
+            T.eq({ ui.argb(ui.state(search).text_color) }, { 255, 0, 255, 0 }, ed .. " search label colour")
+            T.eq(ui.text(ui.find(s.w, "btn_lang")), "RUS", ed .. " language button")
+            local x, y = ui.abs_pos(search)
+            T.eq({ x, y }, ed == "soc" and { 745, 310 } or { 745, 255 }, ed .. " search label place")
+        end
+    end
+end)
+
+test("tabs: which list each shows, the row move, Tab from the last back to the first", function()
+    local want = {
+        { "weapons", "Выберите оружие:" }, { "ammo", "Выберите боеприпасы:" }, { "addons", "Выберите аддон:" },
+        { "outfits", "Выберите броню:" }, { "artefacts", "Выберите артефакт:" }, { "items", "Выберите предмет:" },
+        { "quest_items", "Выберите предмет:" }, { "unique", "Выберите предмет:" },
+    }
+    local lists = { ammo = { "ammo_545", "ammo_9x18" }, addons = { "addon_scope" }, outfits = { "outfit_novice" },
+                    artefacts = { "af_medusa" }, items = { "medkit" }, quest_items = {}, unique = { "unique_pistol" } }
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local lower, upper = 28, 0
+        if ed ~= "soc" then lower, upper = 64, 20 end
+        local function rows()
+            local r = {}
+            for i = 1, 8 do
+                local st = s.ui.state(tab_button(s, i))
+                r[i] = { st.x, st.y }
+            end
+            return r
+        end
+        for pos = 2, 8 do
+            T.ok(s.ui.click(tab_button(s, pos)), ed .. " tab " .. pos .. " clickable")
+            T.eq(caption(s), s.c(want[pos][2]), ed .. " caption of tab " .. pos)
+            T.eq(sections_shown(s), lists[want[pos][1]], ed .. " list of " .. want[pos][1])
+            T.eq(s.w.menu_index, pos, ed .. " menu_index")
+        end
+        -- on "Уникальные" (row 5-8) that row is next to the list
+        T.eq(rows(), { { 0, upper }, { 116, upper }, { 232, upper }, { 348, upper },
+                       { 0, lower }, { 116, lower }, { 232, lower }, { 348, lower } }, ed .. " rows with the last tab")
+        s.ui.key(s.ui.dik.DIK_TAB)
+        T.eq(s.w.menu_index, 1, ed .. " Tab from the last tab")
+        T.eq(caption(s), s.c "Выберите оружие:", ed)
+        T.eq(sections_shown(s), WEAPONS, ed .. " weapons again")
+        T.eq(rows(), { { 0, lower }, { 116, lower }, { 232, lower }, { 348, lower },
+                       { 0, upper }, { 116, upper }, { 232, upper }, { 348, upper } }, ed .. " rows back")
+        if ed == "soc" then T.eq(s.tab:GetActiveIndex(), 0) else T.eq(s.tab:GetActiveId(), "weapons") end
+        -- choosing "Артефакты" brings its row down
+        s.ui.click(tab_button(s, 5))
+        T.eq(rows()[5], { 0, lower }, ed .. " Артефакты row down")
+        T.eq(rows()[8], { 348, lower }, ed .. " Уникальные in the same row")
+        T.eq(rows()[1], { 0, upper }, ed .. " Оружие row up")
+        s.ui.key(s.ui.dik.DIK_TAB)
+        T.eq(sections_shown(s), { "medkit" }, ed .. " Tab goes to the next tab")
+    end
+end)
+
+test("empty category: empty list, the preview keeps what it showed, spawning does nothing", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        s.ui.click_item(s.list, 2)
+        local before = s.ui.text(s.w.section_name)
+        T.eq(before, "wpn_ak47", ed)
+        s.ui.click(tab_button(s, 7))
+        T.eq(s.list:GetSize(), 0, ed .. " quest items empty")
+        T.eq(s.ui.text(s.w.section_name), "wpn_ak47", ed .. " preview kept")
+        s.ui.key(s.ui.dik.DIK_RETURN)
+        s.ui.click(s.ui.find(s.w, "btn_spawn"))
+        T.eq(#s.h.spawned, 0, ed .. " nothing spawned from an empty list")
+    end
+end)
+
+test("preview: 2 x 1 icon at cell (0, 10), price, weight, description, section name", function()
+    local centre = { soc = { 725, 400 }, cs = { 667, 341 }, cop = { 725, 350 } }
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local ui, c = s.ui, s.c
+        T.eq(s.w.pict, nil, ed .. " no picture before the first preview")
+        ui.click_item(s.list, 2)
+        local pict = ui.find(s.w, "pict")
+        T.ok(pict and pict == s.w.pict, ed .. " picture named pict, a child of the window")
+        local st = ui.state(pict)
+        T.eq(st.parent, s.w, ed .. " picture parent")
+        T.eq({ st.x, st.y, st.w, st.h }, { centre[ed][1] - 40, centre[ed][2] - 20, 80, 40 }, ed .. " drawn 80 x 40")
+        T.eq(st.texture, "ui\\ui_icon_equipment", ed)
+        T.eq(st.tex_rect, { x = 0, y = 500, w = 100, h = 50 }, ed .. " texture part")
+        T.eq(st.stretch, true, ed)
+        T.eq(ui.text(s.w.cost), c "Цена: 3500 руб.", ed)
+        T.eq(ui.text(s.w.weight), c "Вес: 2.50 кг.", ed)
+        T.eq(ui.text(s.w.descr), c "Описание: Калаш АК 47.", ed)
+        T.eq(ui.text(s.w.section_name), "wpn_ak47", ed)
+        -- price without decimals even when the value has some; missing price and weight show 0
+        ui.click_item(s.list, 6)
+        T.eq(ui.text(s.w.cost), c "Цена: 1200 руб.", ed)
+        T.eq(ui.text(s.w.weight), c "Вес: 0.85 кг.", ed)
+        T.eq(ui.state(pict).tex_rect, { x = 400, y = 650, w = 50, h = 50 }, ed .. " default icon cell (8, 13)")
+        ui.click(tab_button(s, 6))
+        ui.click_item(s.list, 0)
+        T.eq(ui.text(s.w.cost), c "Цена: 0 руб.", ed)
+        T.eq(ui.text(s.w.weight), c "Вес: 0.00 кг.", ed)
+        T.eq(ui.find(s.w, "pict"), pict, ed .. " the picture is reused")
+        -- a description of 1100 bytes: cut in CS and CoP, whole in SoC
+        ui.click(tab_button(s, 1))
+        ui.click_item(s.list, 5)
+        local d = ui.text(s.w.descr)
+        if ed == "soc" then T.eq(d, string.rep("x", 1100)) else T.eq(d, string.rep("x", 1050) .. "...") end
+        -- the description area starts at its beginning again
+        T.eq(ui.scroll(s.w.scroll_v), 0, ed)
+    end
+end)
+
+test("display names: quest mark before the cut, edition cut lengths", function()
+    local long = "Очень длинное название оружия, которое не помещается в строку списка и потому обрезается на краю окна"
+    local quest = "Ствол Стрелка, найденный на Кордоне у моста"
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local c = s.c
+        local n = names(s)
+        T.eq(n[4], c "Квестовый ствол (квестовый)", ed .. " quest_item true")
+        local long_b = c(long)
+        local keep = ({ soc = 50, cs = 88, cop = 87 })[ed]
+        T.eq(n[6], long_b:sub(1, keep) .. "...", ed .. " long name cut")
+        local q = c(quest .. " (квестовый)")
+        if ed == "soc" then
+            T.eq(n[9], q:sub(1, 50) .. "...", "SoC: can_trade false marked, then cut")
+        else
+            T.eq(n[9], q, ed .. " can_trade false marked")
+        end
+        T.eq(n[1], c "Вал Специальный", ed .. " a plain name unchanged")
+        -- the section name sits in the row unseen
+        T.eq(s.ui.shown_texts(s.ui.items(s.list)[1]), { c "Вал Специальный" }, ed .. " only the name is seen")
+    end
+end)
+
+test("spawning: one item per action, by button, double click and Enter; none without a live player", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local ui = s.ui
+        local btn = ui.find(s.w, "btn_spawn")
+        ui.click(btn)
+        T.eq(#s.h.spawned, 0, ed .. " nothing selected, nothing spawned")
+        ui.click_item(s.list, 2)
+        for _ = 1, 3 do ui.click(btn) end
+        T.eq(spawned_sections(s), { "wpn_ak47", "wpn_ak47", "wpn_ak47" }, ed .. " three presses, three items")
+        T.eq(s.h.spawned[1].parent, 0, ed .. " into the player's inventory")
+        ui.dbl_click_item(s.list, 6)
+        T.eq(#s.h.spawned, 4, ed .. " a double click spawns one")
+        T.eq(s.h.spawned[4].section, "wpn_pm", ed)
+        ui.key(ui.dik.DIK_RETURN)
+        T.eq(#s.h.spawned, 5, ed .. " Enter spawns one")
+        T.eq(#s.h.sounds, 5, ed .. " one sound per item")
+        s.h:kill_actor()
+        ui.key(ui.dik.DIK_RETURN)
+        ui.click(btn)
+        T.eq(#s.h.spawned, 5, ed .. " a dead player gets nothing")
+    end
+    -- before a game is loaded: the button is disabled, Enter does nothing
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed, { game = false })
+        local btn = s.ui.find(s.w, "btn_spawn")
+        T.eq(btn:IsEnabled(), false, ed .. " disabled without a game")
+        s.ui.click_item(s.list, 0)
+        T.eq(s.ui.click(btn), false, ed .. " a disabled button takes no click")
+        s.ui.key(s.ui.dik.DIK_RETURN)
+        s.ui.dbl_click_item(s.list, 0)
+        T.eq(#s.h.spawned, 0, ed .. " nothing spawned without a game")
+    end
+end)
+
+test("closing by button and Escape returns to the main menu; reopening keeps the window", function()
+    for _, ed in ipairs(EDITIONS) do
+        for _, how in ipairs { "button", "escape" } do
+            local s = open(ed)
+            local ui = s.ui
+            ui.click(tab_button(s, 2))
+            if how == "button" then ui.click(ui.find(s.w, "btn_cancel")) else ui.key(ui.dik.DIK_ESCAPE) end
+            T.eq(ui.is_shown(s.w), false, ed .. " " .. how .. " closes the window")
+            T.eq(ui.top(), s.menu, ed .. " main menu on top again")
+            T.eq(s.menu.shows[#s.menu.shows], true, ed .. " owner:Show(true)")
+            s.h:module("ui_cheat_main").start_menu(s.menu)
+            T.eq(s.menu.spawn_dlg, s.w, ed .. " the same window again")
+            T.eq(ui.top(), s.w, ed)
+            T.eq(s.w.menu_index, 2, ed .. " with its last tab")
+        end
+    end
+end)
+
+-- Types text into the search field the way a player does: click into it, then one key per character.
+local function type_search(s, text)
+    s.ui.click(s.w.edit_box)
+    s.ui.type(text)
+end
+
+local function top_row(s)
+    local sc = s.ui.scroll(s.list)
+    if s.ed == "cop" then return sc / 22 end
+    return sc
+end
+
+test("SoC and CS search: language translation, capitals, hyphen, special characters, 18 bytes, Backspace", function()
+    for _, ed in ipairs { "soc", "cs" } do
+        local s = open(ed)
+        local ui, c = s.ui, s.c
+        local search = ui.find(s.w, "search")
+        if ed == "soc" then
+            -- RUS: the English keys give Russian letters
+            type_search(s, "qwe")
+            T.eq(s.w.text, c "йцу", "SoC RUS: q w e")
+            for _ = 1, 3 do ui.key(ui.dik.DIK_BACK) end
+            ui.click(ui.find(s.w, "btn_lang"))
+            T.eq(ui.text(ui.find(s.w, "btn_lang")), "ENG", "language switched")
+            type_search(s, "qwe")
+            T.eq(s.w.text, "qwe", "SoC ENG: q w e")
+        else
+            type_search(s, c "й")
+            T.eq(s.w.text, c "й", "CS RUS: unchanged")
+            ui.key(ui.dik.DIK_BACK)
+            ui.click(ui.find(s.w, "btn_lang"))
+            type_search(s, c "й")
+            T.eq(s.w.text, "q", "CS ENG: й becomes q")
+        end
+        T.eq(ui.text(search), s.w.text, ed .. " the label shows the search text")
+        T.eq(s.w.edit_box:GetText(), "", ed .. " the edit box is emptied after each key")
+        for _ = 1, 3 do ui.key(ui.dik.DIK_BACK) end
+        T.eq(s.w.text, "", ed)
+        -- special characters are taken as typed (SoC in ENG, CS in RUS: both leave them alone)
+        if ed == "cs" then ui.click(ui.find(s.w, "btn_lang")) end
+        type_search(s, "(1")
+        T.eq(top_row(s), 4, ed .. " (1 found literally")
+        -- Backspace drops the last character; on one character it leaves it empty; the list stays
+        ui.key(ui.dik.DIK_BACK)
+        T.eq(s.w.text, "(", ed)
+        ui.key(ui.dik.DIK_BACK)
+        T.eq(s.w.text, "", ed .. " Backspace on one character")
+        T.eq(ui.text(search), "", ed)
+        T.eq(top_row(s), 4, ed .. " the list stays where it was")
+        -- "." is first found in the "..." of the cut long name (a pattern would match entry 0)
+        for _, case in ipairs { { "[", 1 }, { "%", 9 }, { ".", 5 } } do
+            type_search(s, case[1])
+            T.eq(top_row(s), case[2], ed .. " search " .. case[1])
+            ui.key(ui.dik.DIK_BACK)
+        end
+        if ed == "soc" then ui.click(ui.find(s.w, "btn_lang")) end
+        T.eq(s.w.lang, "RUS", ed)
+        -- a round of Tab rebuilds the list at its top
+        for _ = 1, 8 do ui.key(ui.dik.DIK_TAB) end
+        T.eq(top_row(s), 0, ed)
+        -- capitals and small letters alike, hyphen as space: "ак-47" finds "Калаш АК 47"
+        if ed == "soc" then type_search(s, "fr-47") else type_search(s, c "ак-47") end
+        T.eq(s.w.text, c "ак-47", ed)
+        T.eq(top_row(s), 2, ed .. " ак-47 finds АК 47")
+        for _ = 1, 5 do ui.key(ui.dik.DIK_BACK) end
+        -- ё in a name is searched as е
+        if ed == "soc" then type_search(s, "gektvtn") else type_search(s, c "пулемет") end
+        T.eq(s.w.text, c "пулемет", ed)
+        T.eq(top_row(s), 7, ed .. " пулемет finds Пулемёт")
+        -- no entry holds it: the list stays
+        type_search(s, ed == "soc" and "z" or c "я")
+        T.eq(top_row(s), 7, ed .. " a text no entry holds")
+        for _ = 1, 8 do ui.key(ui.dik.DIK_BACK) end
+        -- 18 bytes at most: a nineteenth character is ignored
+        for _ = 1, 5 do ui.key(ui.dik.DIK_BACK) end
+        type_search(s, string.rep("1", 20))
+        T.eq(s.w.text, string.rep("1", 18), ed .. " the nineteenth character is ignored")
+        T.eq(ui.text(search), string.rep("1", 18), ed)
+        -- the selection does not change by searching
+        T.eq(s.list:GetSelectedItem(), -1, ed .. " no selection made")
+    end
+end)
+
+test("CoP search: the field's own text, Delete empties it, no length limit, Backspace as any key", function()
+    local s = open("cop")
+    local ui, c = s.ui, s.c
+    ui.click(s.w.edit_box)
+    ui.type(c "ак")
+    T.eq(s.w.edit_box:GetText(), c "Поискак", "typing goes after the label text")
+    T.eq(top_row(s), 0, "nothing holds it")
+    ui.key(ui.dik.DIK_DELETE)
+    T.eq(s.w.edit_box:GetText(), "", "Delete empties the field")
+    ui.type(c "ак-47")
+    T.eq(top_row(s), 2, "ак-47 finds АК 47, scrolled by rows of 22 pixels")
+    ui.key(ui.dik.DIK_DELETE)
+    ui.type("(1")
+    T.eq(top_row(s), 4, "(1 literally")
+    ui.key(ui.dik.DIK_DELETE)
+    ui.type("%")
+    T.eq(top_row(s), 9, "% literally")
+    ui.key(ui.dik.DIK_BACK)
+    T.eq(s.w.edit_box:GetText(), "", "Backspace is the field's own")
+    ui.key(ui.dik.DIK_DELETE)
+    ui.type(string.rep("1", 25))
+    T.eq(#s.w.edit_box:GetText(), 25, "no length limit of the script's own")
+    T.eq(ui.selected(s.list), -1, "the selection does not change")
+end)
