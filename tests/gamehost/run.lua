@@ -90,7 +90,8 @@ function gh.payload(edition)
         ["ui_cheat_main.script"] = "ui_cheat_main.script",
         ["ui_main_menu.script"] = "ui_main_menu_" .. edition .. ".script",
         ["ui_cheat_" .. edition .. ".script"] = "ui_cheat_" .. edition .. ".script",
-        ["config:ui_cheat_" .. edition .. ".xml"] = "ui_cheat_" .. edition .. ".xml",
+        -- the engine's layout reader looks in the ui folder of the configuration folder
+        ["config:ui/ui_cheat_" .. edition .. ".xml"] = "ui_cheat_" .. edition .. ".xml",
     }
     local out = {}
     for target, name in pairs(files) do

@@ -155,6 +155,8 @@ function host.new(opts)
         version = opts.version or VERSIONS[edition],
         console = {}, spawned = {}, sounds = {}, prints = {}, tutorials = {}, errors = {}, fatals = {},
         paused = {},
+        last_save = opts.last_save,
+        gs_profile = opts.gs_profile,   -- a valid last save exists (the main menu offers "last save")
     }, Host)
 
     -- The game folder: gamedata/scripts and gamedata/config (SoC) or gamedata/configs (CS, CoP).
@@ -574,10 +576,31 @@ function Host:install_game(api)
     }()
     env.device = function() return dev end
 
-    local mm = api.native_class {
-        name = "CMainMenu",
-        methods = { GetGSVer = function() return GS_VERSIONS[h.edition] end },
-    }()
+    local mm_methods = { GetGSVer = function() return GS_VERSIONS[h.edition] end }
+    if h.edition == "cop" then
+        -- The online profile of CoP's main menu: opts.gs_profile = { online = true|false } logs the player in.
+        local profile = api.native_class {
+            name = "profile",
+            methods = { online = function(self) return api.cpp(self).online end },
+        }
+        local login = api.native_class {
+            name = "login_manager",
+            methods = {
+                get_current_profile = function() return h.profile end,
+                logout = function() h.profile = nil h.logged_out = true end,
+            },
+        }()
+        local account = api.native_class { name = "account_manager" }()
+        local store = api.native_class { name = "profile_store" }()
+        if h.gs_profile then
+            h.profile = profile()
+            api.cpp(h.profile).online = h.gs_profile.online == true
+        end
+        mm_methods.GetLoginMngr = function() return login end
+        mm_methods.GetAccountMngr = function() return account end
+        mm_methods.GetProfileStore = function() return store end
+    end
+    local mm = api.native_class { name = "CMainMenu", methods = mm_methods }()
     env.main_menu = { get_main_menu = function() return mm end }
 end
 
