@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "../scan/temp_tree.hpp"
+#include "build/catalogues.hpp"
+#include "build/spawn_build.hpp"
+#include "platform/platform.hpp"
+
+namespace fs = std::filesystem;
+namespace build = kormalt::build;
+namespace payload = kormalt::payload;
+using build::StringList;
+using kormalt::Edition;
+using kormalt::testing::RecordingPort;
+using kormalt::testing::TempTree;
+
+namespace {
+
+const std::string kTail = ". Восcтановлены значения по умолчанию для этого файла";
+
+// Lines of the block under `header`, up to the next header.
+StringList block(const StringList& list, const std::string& header) {
+    auto it = std::find(list.begin(), list.end(), header);
+    StringList out;
+    if (it == list.end()) {
+        return out;
+    }
+    for (++it; it != list.end() && !(it->size() > 1 && it->front() == '[' && it->back() == ']'); ++it) {
+        out.push_back(*it);
+    }
+    return out;
+}
+
+StringList rows(build::Catalogue which) {
+    auto span = build::catalogue(which);
+    return StringList(span.begin(), span.end());
+}
+
+StringList concat(std::initializer_list<StringList> parts) {
+    StringList out;
+    for (const auto& p : parts) {
+        out.insert(out.end(), p.begin(), p.end());
+    }
+    return out;
+}
+
+TEST(FilterProfile, ReadsListsByTheProfileRules) {
+    TempTree tree;
+    const fs::path file = tree.write("config_cop.ini",
+                                     "; masks for the test\r\n"
+                                     "[Item]\r\n1=wpn_\r\n 2 = \"_m1\" \r\n"
+                                     "[ITEMNO]\r\n2=never_read\r\n"
+                                     "[ammo]\r\n1=a\r\n2=b\r\n3=ghnasdy\r\n4=c\r\n"
+                                     "[wpn]\r\n1=\r\n2=q\r\n"
+                                     "[grenade]\r\n1=  'f1' \r\n2=\"rgd\r\n"
+                                     ";[art]\r\n;1=commented\r\n"
+                                     "[addon]\r\n1=x\r\n3=after_gap\r\n");
+    const build::FilterProfile p = build::readFilterProfile(file);
+    EXPECT_EQ(p.item, (StringList{"wpn_", "_m1"}));
+    EXPECT_TRUE(p.itemno.empty());
+    EXPECT_EQ(p.ammo, (StringList{"a", "b"}));
+    EXPECT_EQ(p.wpn, (StringList{"", "q"}));
+    EXPECT_EQ(p.grenade, (StringList{"f1", "\"rgd"}));
+    EXPECT_TRUE(p.art.empty());
+    EXPECT_EQ(p.addon, StringList{"x"});
+
+    const build::FilterProfile none = build::readFilterProfile(tree / "missing.ini");
+    EXPECT_TRUE(none.item.empty() && none.wpn.empty() && none.outfitno.empty());
+}
+
+TEST(Catalogues, HoldTheirRowsExactly) {
+    const std::pair<build::Catalogue, std::size_t> sizes[] = {
+        {build::Catalogue::WeaponSTD, 34}, {build::Catalogue::ammostd, 32}, {build::Catalogue::Grenadestd, 3},
+        {build::Catalogue::addonstd, 12},  {build::Catalogue::outfstd, 27}, {build::Catalogue::afstd, 37},
+        {build::Catalogue::itemstd, 60},   {build::Catalogue::uniquestd, 233},
+    };
+    for (auto [which, size] : sizes) {
+        EXPECT_EQ(build::catalogue(which).size(), size);
+    }
+    const StringList ammo = rows(build::Catalogue::ammostd);
+    EXPECT_EQ(ammo[13], "ammo_pkm_100");
+    EXPECT_EQ(ammo[26], "ammo_pkm_100");
+    const StringList unique = rows(build::Catalogue::uniquestd);
+    EXPECT_EQ(unique[39], "wpn_ak74u_m1");
+    EXPECT_EQ(unique[137], "wpn_ak74u_m1");
+    EXPECT_EQ(unique[229], "pri_a19_lab_x7_info ");
+    EXPECT_EQ(unique.front(), "af_blood_tutorial");
+    EXPECT_EQ(unique.back(), "lx8_service_instruction");
+    EXPECT_EQ(rows(build::Catalogue::itemstd).back(), "hand_radio");
+    EXPECT_EQ(rows(build::Catalogue::WeaponSTD).back(), "wpn_wincheaster1300");
+}
+
+StringList fallbackList() {
+    using build::Catalogue;
+    return concat({{"[weapons]"}, rows(Catalogue::WeaponSTD), {"[ammo]"}, rows(Catalogue::ammostd),
+                   rows(Catalogue::Grenadestd), {"[addons]"}, rows(Catalogue::addonstd), {"[outfits]"},
+                   rows(Catalogue::outfstd), {"[artefacts]"}, rows(Catalogue::afstd), {"[items]"},
+                   rows(Catalogue::itemstd), {"[quest_items]"}, rows(Catalogue::itemstd), {"[unique]"},
+                   rows(Catalogue::uniquestd)});
+}
+
+TEST(CollectSpawnList, FolderWithoutTheEditionsConfigsFallsBackNineTimes) {
+    TempTree tree;
+    // An SoC tree chosen for a CoP build, and a game folder that holds gamedata instead of being it.
+    tree.write("soc/config/weapons/weapons.ltx", "[wpn_x]");
+    tree.write("game/gamedata/configs/weapons/weapons.ltx", "[wpn_x]");
+    for (const char* chosen : {"soc", "game"}) {
+        RecordingPort port;
+        kormalt::scan::ScanCache cache;
+        StringList list = build::collectSpawnList(Edition::CoP, tree / chosen, {}, port, cache);
+        EXPECT_EQ(list, fallbackList());
+        const std::string folder = (tree / chosen).string();
+        const StringList expected = {
+            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/misc/outfit.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/misc/artefacts.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/misc/items.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/misc/quest_items.ltx" + kTail,
+            "Не найден файл " + folder + "/configs/misc/unique_items.ltx" + kTail,
+        };
+        EXPECT_EQ(port.messages, expected);
+    }
+}
+
+// A small game-like tree: weapons.ltx with includes, the misc files, unique items.
+class GameTree : public ::testing::Test {
+protected:
+    TempTree tree;
+    RecordingPort port;
+    kormalt::scan::ScanCache cache;
+
+    void SetUp() override {
+        tree.write("gd/configs/weapons/weapons.ltx",
+                   "#include \"w_ak74.ltx\"\r\n#include \"W_F1.ltx\"\r\n[wpn_knife]\r\n[ammo_9x18]\r\n");
+        tree.write("gd/configs/weapons/w_ak74.ltx",
+                   "[wpn_ak74]:identity_immunities\r\n[wpn_ak74_hud]\r\n[ammo_5.45x39]\r\n[wpn_addon_scope]\r\n");
+        tree.write("gd/configs/weapons/w_f1.ltx", "[grenade_f1]\r\n[grenade_f1_fake]\r\n");
+        tree.write("gd/configs/misc/outfit.ltx", "[exo_outfit]\r\n[outfit_base]\r\n");
+        tree.write("gd/configs/misc/artefacts.ltx", "[af_medusa]\r\n");
+        tree.write("gd/configs/misc/items.ltx", "[medkit]\r\n[bandage]\r\n");
+        tree.write("gd/configs/misc/quest_items.ltx", "[quest_case]\r\n[medkit_quest]\r\n");
+        tree.write("gd/configs/misc/unique_items.ltx", "[ammo_unique]\r\n[medkit_unique]\r\n");
+    }
+    StringList collect(Edition edition, const build::FilterProfile& profile) {
+        return build::collectSpawnList(edition, tree / "gd", profile, port, cache);
+    }
+};
+
+TEST_F(GameTree, WithoutProfileEveryBlockListsEverythingOfItsFile) {
+    const StringList weapons = {"ammo_5.45x39",    "ammo_9x18", "grenade_f1", "grenade_f1_fake",
+                                "wpn_addon_scope", "wpn_ak74",  "wpn_ak74_hud", "wpn_knife"};
+    const StringList list = collect(Edition::CoP, {});
+    EXPECT_TRUE(port.messages.empty());
+    EXPECT_EQ(block(list, "[weapons]"), weapons);
+    EXPECT_EQ(block(list, "[ammo]"), concat({weapons, weapons}));
+    EXPECT_EQ(block(list, "[addons]"), weapons);
+    EXPECT_EQ(block(list, "[outfits]"), (StringList{"exo_outfit", "outfit_base"}));
+    EXPECT_EQ(block(list, "[items]"), (StringList{"bandage", "medkit"}));
+    EXPECT_EQ(block(list, "[quest_items]"), (StringList{"medkit_quest", "quest_case"}));
+    // Each file is read from disk once, however many steps and includes reach it.
+    EXPECT_EQ(cache.filesRead(), 8u);
+}
+
+TEST_F(GameTree, MasksPerStepAndTheUniqueBlocksListsPerEdition) {
+    build::FilterProfile p;
+    p.wpn = {"wpn_"};
+    p.wpnno = {"_hud", "addon"};
+    p.ammo = {"_"};
+    p.ammono = {"grenade"};
+    p.grenade = {"f1"};
+    p.grenadeno = {"fake"};
+    p.addon = {"addon"};
+    p.item = {"medkit"};
+    for (Edition edition : {Edition::CoP, Edition::CS, Edition::SoC}) {
+        if (edition == Edition::SoC) {
+            tree.write("gd/config/weapons/weapons.ltx", TempTree::read(tree / "gd/configs/weapons/weapons.ltx"));
+            fs::rename(tree / "gd/configs/weapons/w_ak74.ltx", tree / "gd/config/weapons/w_ak74.ltx");
+            fs::rename(tree / "gd/configs/weapons/w_f1.ltx", tree / "gd/config/weapons/w_f1.ltx");
+            fs::rename(tree / "gd/configs/misc", tree / "gd/config/misc");
+        }
+        const StringList list = collect(edition, p);
+        EXPECT_EQ(block(list, "[weapons]"), (StringList{"wpn_ak74", "wpn_knife"}));
+        // Grenades follow the ammunition as a run of their own, not merged into one order.
+        EXPECT_EQ(block(list, "[ammo]"),
+                  (StringList{"ammo_5.45x39", "ammo_9x18", "wpn_addon_scope", "wpn_ak74", "wpn_ak74_hud",
+                              "wpn_knife", "grenade_f1"}));
+        EXPECT_EQ(block(list, "[addons]"), StringList{"wpn_addon_scope"});
+        EXPECT_EQ(block(list, "[quest_items]"), StringList{"medkit_quest"});
+        EXPECT_EQ(block(list, "[unique]"),
+                  edition == Edition::SoC ? StringList{"medkit_unique"} : (StringList{"ammo_unique", "medkit_unique"}));
+        EXPECT_TRUE(port.messages.empty());
+    }
+}
+
+TEST_F(GameTree, CataloguesAreNeitherFilteredNorSorted) {
+    fs::remove(tree / "gd/configs/weapons/weapons.ltx");
+    build::FilterProfile p;
+    p.wpnno = {"wpn_knife"};
+    p.ammo = {"nothing_matches"};
+    const StringList list = collect(Edition::CoP, p);
+    EXPECT_EQ(block(list, "[weapons]"), rows(build::Catalogue::WeaponSTD));
+    EXPECT_EQ(block(list, "[ammo]"), concat({rows(build::Catalogue::ammostd), rows(build::Catalogue::Grenadestd)}));
+    EXPECT_EQ(block(list, "[addons]").size(), 12u);
+    EXPECT_EQ(port.messages.size(), 4u);
+    // The unique block of CS and CoP takes the ammunition masks, which keep nothing here.
+    EXPECT_TRUE(block(list, "[unique]").empty());
+}
+
+TEST_F(GameTree, GameFilesAreFoundWithoutRegardToCase) {
+    fs::rename(tree / "gd/configs", tree / "gd/Configs");
+    fs::rename(tree / "gd/Configs/misc/items.ltx", tree / "gd/Configs/misc/Items.LTX");
+    const StringList list = collect(Edition::CS, {});
+    EXPECT_TRUE(port.messages.empty());
+    EXPECT_EQ(block(list, "[items]"), (StringList{"bandage", "medkit"}));
+}
+
+TEST(EncodeSpawnList, Windows1251WithCrLfAfterEveryLineAndNoMark) {
+    EXPECT_EQ(build::encodeSpawnList({"[weapons]", "wpn_\xD0\xB0\xD0\xAF", "pri_a19_lab_x7_info ", "", "\xE2\x98\x83"}),
+              "[weapons]\r\nwpn_\xE0\xDF\r\npri_a19_lab_x7_info \r\n\r\n?\r\n");
+    EXPECT_EQ(build::encodeSpawnList({}), "");
+}
+
+// Full builds, with a carried-file table of the test's own.
+class FullBuild : public GameTree {
+protected:
+    std::map<std::string, payload::CarriedFile> m_table;
+    std::string m_bytes = "-- carried\r\n";
+    build::BuildOptions options;
+
+    void SetUp() override {
+        GameTree::SetUp();
+        for (const char* name : {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
+                                 "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+            m_table[name] = {"DATA", name, reinterpret_cast<const unsigned char*>(m_bytes.data()), m_bytes.size()};
+        }
+        options.gamedata = tree / "gd";
+        options.outputBase = tree / "out";
+        options.profile = tree / "no-profile.ini";
+        options.carried = [this](std::string_view, std::string_view name) -> const payload::CarriedFile* {
+            std::string upper(name);
+            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+            auto it = m_table.find(upper);
+            return it == m_table.end() ? nullptr : &it->second;
+        };
+    }
+    build::BuildResult run(Edition edition) { return build::runBuild(edition, port, options); }
+    std::vector<std::string> output() const { return tree.files("out/gamedata"); }
+};
+
+TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
+    ASSERT_EQ(run(Edition::CoP).status, build::BuildStatus::Saved);
+    EXPECT_EQ(output(), (std::vector<std::string>{"configs/ui/ui_cheat_cop.xml", "scripts/spawn_list.ltx",
+                                                  "scripts/ui_cheat_cop.script", "scripts/ui_cheat_main.script",
+                                                  "scripts/ui_main_menu.script"}));
+    // An SoC build afterwards leaves no trace of the CoP one. The SoC tree is missing, so every
+    // block falls back to its catalogue.
+    const build::BuildResult soc = run(Edition::SoC);
+    EXPECT_EQ(soc.status, build::BuildStatus::Saved);
+    EXPECT_EQ(output(), (std::vector<std::string>{"config/ui/ui_cheat_soc.xml", "scripts/spawn_list.ltx",
+                                                  "scripts/ui_cheat_main.script", "scripts/ui_cheat_soc.script",
+                                                  "scripts/ui_main_menu.script"}));
+    EXPECT_EQ(soc.spawnListFile, tree / "out/gamedata/scripts/spawn_list.ltx");
+    EXPECT_EQ(soc.spawnList, fallbackList());
+    EXPECT_EQ(TempTree::read(soc.spawnListFile), build::encodeSpawnList(fallbackList()));
+    EXPECT_EQ(port.shownLists.back(), fallbackList());
+}
+
+TEST_F(FullBuild, WrittenFileByteForByte) {
+    tree.write("gd/configs/misc/items.ltx", "[\xEC\xE5\xE4\xE8\xF6\xE8\xED\xE0]\r\n[bandage]"); // "медицина"
+    fs::remove(tree / "gd/configs/misc/unique_items.ltx");
+    tree.write("p.ini", "[wpn]\r\n1=wpn_ak74\r\n[ammo]\r\n1=ammo_\r\n[grenade]\r\n1=grenade\r\n"
+                        "[grenadeno]\r\n1=fake\r\n[addon]\r\n1=addon\r\n");
+    options.profile = tree / "p.ini";
+    const build::BuildResult result = run(Edition::CoP);
+    std::string expected = "[weapons]\r\nwpn_ak74\r\nwpn_ak74_hud\r\n"
+                           "[ammo]\r\nammo_5.45x39\r\nammo_9x18\r\ngrenade_f1\r\n"
+                           "[addons]\r\nwpn_addon_scope\r\n"
+                           "[outfits]\r\nexo_outfit\r\noutfit_base\r\n"
+                           "[artefacts]\r\naf_medusa\r\n"
+                           "[items]\r\nbandage\r\n\xEC\xE5\xE4\xE8\xF6\xE8\xED\xE0\r\n"
+                           "[quest_items]\r\nmedkit_quest\r\nquest_case\r\n"
+                           "[unique]\r\n";
+    for (auto row : build::catalogue(build::Catalogue::uniquestd)) {
+        expected += std::string(row) + "\r\n";
+    }
+    EXPECT_EQ(TempTree::read(result.spawnListFile), expected);
+    EXPECT_EQ(port.messages.size(), 1u);
+}
+
+TEST_F(FullBuild, CancelledDialogChangesNothing) {
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    options.gamedata.reset();
+    const build::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.status, build::BuildStatus::Cancelled);
+    EXPECT_EQ(port.dialogs, 1);
+    EXPECT_EQ(port.messages, StringList{"Папка не выбрана."});
+    EXPECT_TRUE(port.shownLists.empty());
+    EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx"), "old");
+
+    port.folder = tree / "gd/";
+    EXPECT_EQ(run(Edition::CoP).status, build::BuildStatus::Saved);
+}
+
+TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges) {
+    const std::pair<const char*, const char*> foreign[] = {
+        {"textures/ui/ui_icons.dds", "textures"},
+        {"scripts/_g.script", "scripts/_g.script"},
+        {"configs/system.ltx", "configs/system.ltx"},
+    };
+    for (auto [file, named] : foreign) {
+        TempTree out;
+        options.outputBase = out.root();
+        out.write("gamedata/scripts/spawn_list.ltx", "old");
+        out.write(std::string("gamedata/") + file, "player's own");
+        try {
+            run(Edition::CoP);
+            FAIL() << "no error for " << file;
+        } catch (const kormalt::platform::Error& error) {
+            const std::string text = error.what();
+            EXPECT_NE(text.find((out / "gamedata").string()), std::string::npos) << text;
+            EXPECT_NE(text.find(named), std::string::npos) << text;
+        }
+        EXPECT_EQ(TempTree::read(out / "gamedata" / file), "player's own");
+        EXPECT_EQ(TempTree::read(out / "gamedata/scripts/spawn_list.ltx"), "old");
+        EXPECT_EQ(out.files("gamedata").size(), 2u);
+    }
+    // A link inside is never followed nor taken for ours.
+    TempTree out;
+    options.outputBase = out.root();
+    out.write("elsewhere/scripts/spawn_list.ltx", "x");
+    fs::create_directories(out / "gamedata");
+    fs::create_directory_symlink(out / "elsewhere/scripts", out / "gamedata/scripts");
+    EXPECT_THROW(run(Edition::CoP), kormalt::platform::Error);
+    EXPECT_EQ(TempTree::read(out / "elsewhere/scripts/spawn_list.ltx"), "x");
+}
+
+TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
+    for (const char* file : {"config/ui_cheat_soc.xml", "configs/ui_cheat_cop.xml", "configs/ui/ui_cheat_cs.xml",
+                             "scripts/ui_cheat_cs.script", "scripts/spawn_list.ltx"}) {
+        tree.write(std::string("out/gamedata/") + file, "old");
+    }
+    fs::create_directories(tree / "out/gamedata/config/ui");
+    EXPECT_EQ(run(Edition::CoP).status, build::BuildStatus::Saved);
+    EXPECT_EQ(output().size(), 5u);
+    EXPECT_FALSE(fs::exists(tree / "out/gamedata/config"));
+}
+
+TEST_F(FullBuild, MissingCarriedFileStopsAfterTheRemovalWithoutSavingTheList) {
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    m_table.erase("MAINMENUCS");
+    try {
+        run(Edition::CS);
+        FAIL() << "no error";
+    } catch (const kormalt::platform::Error& error) {
+        EXPECT_STREQ(error.what(), "Resource mainmenucs not found");
+    }
+    EXPECT_EQ(output(), std::vector<std::string>{"scripts/ui_cheat_cs.script"});
+    ASSERT_FALSE(port.shownLists.empty());
+    EXPECT_FALSE(port.shownLists.back().empty());
+}
+
+TEST_F(FullBuild, ListOnlyReplacesTheSpawnListAndNothingElse) {
+    tree.write("out/gamedata/scripts/_g.script", "mod");
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    m_table.clear();
+    options.listOnly = true;
+    const build::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.status, build::BuildStatus::Saved);
+    EXPECT_EQ(output(), (std::vector<std::string>{"scripts/_g.script", "scripts/spawn_list.ltx"}));
+    EXPECT_EQ(TempTree::read(result.spawnListFile), build::encodeSpawnList(result.spawnList));
+
+    // Into an output folder that does not exist yet.
+    options.outputBase = tree / "fresh";
+    EXPECT_EQ(run(Edition::CoP).status, build::BuildStatus::Saved);
+    EXPECT_EQ(tree.files("fresh"), std::vector<std::string>{"gamedata/scripts/spawn_list.ltx"});
+}
+
+TEST_F(FullBuild, UnreadableGameFileStopsBeforeTheOutputIsTouched) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    }
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    fs::permissions(tree / "gd/configs/misc/outfit.ltx", fs::perms::none);
+    EXPECT_THROW(run(Edition::CoP), kormalt::platform::Error);
+    EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx"), "old");
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "../scan/temp_tree.hpp"
+#include "payload/installer.hpp"
+#include "platform/platform.hpp"
+
+namespace fs = std::filesystem;
+namespace platform = kormalt::platform;
+using kormalt::testing::TempTree;
+
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::vector<std::string> out, err;
+};
+
+CliRun cli(std::vector<std::string> args, const fs::path& workingFolder = {}) {
+    platform::ProcessStart start;
+    start.program = KORMALT_CLI;
+    start.args = std::move(args);
+    start.workingFolder = workingFolder;
+    CliRun run;
+    platform::ProcessWatch watch;
+    watch.onOutputLine = [&](const std::string& line, bool isError) { (isError ? run.err : run.out).push_back(line); };
+    platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    EXPECT_TRUE(result.started) << result.errorText;
+    run.exitCode = result.exitCode;
+    return run;
+}
+
+bool payloadComplete(kormalt::Edition edition) {
+    for (const auto& file : kormalt::payload::payloadFiles(edition)) {
+        if (!kormalt::payload::findCarried("DATA", file.resource)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Cli, UsageErrorsAndInformation) {
+    EXPECT_EQ(cli({"--version"}).exitCode, 0);
+    EXPECT_EQ(cli({"--version"}).out.at(0).rfind("kormalt-cli ", 0), 0u);
+    EXPECT_EQ(cli({"--help"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{}, 2},
+        {{"frobnicate"}, 2},
+        {{"build"}, 2},
+        {{"build", "--edition", "tch"}, 2},
+        {{"build", "--edition"}, 2},
+        {{"build", "--edition", "cop", "--bogus"}, 2},
+        {{"build", "--edition", "cop", "--gamedata", "/no/such/folder"}, 1},
+    };
+    for (const auto& c : cases) {
+        CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args.back());
+        EXPECT_FALSE(run.err.empty() && run.out.empty());
+    }
+}
+
+TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
+    TempTree tree;
+    // CS and CoP defaults hang off the install path, which this system has no registry for.
+    CliRun cancelled = cli({"build", "--edition", "cs", "--output", "out"}, tree.root());
+    EXPECT_EQ(cancelled.exitCode, 1);
+    EXPECT_EQ(cancelled.err, std::vector<std::string>{"Папка не выбрана."});
+    EXPECT_TRUE(cancelled.out.empty());
+
+    // SoC's default is "gamedata\" itself, taken from the current folder.
+    tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
+    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out"}, tree.root());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::vector<std::string>{"out/gamedata/scripts/spawn_list.ltx"});
+    EXPECT_EQ(run.err.size(), 5u); // the five misc files
+    EXPECT_EQ(run.err.at(0),
+              "Не найден файл gamedata/config/misc/outfit.ltx. Восcтановлены значения по умолчанию для этого файла");
+    EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx").rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0), 0u);
+}
+
+TEST(Cli, FullBuildInstallsThePayloadOrStopsAtTheFirstMissingFile) {
+    TempTree tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    CliRun run = cli({"build", "--edition", "cop", "--gamedata", (tree / "gd").string(), "--profile",
+                   (tree / "none.ini").string(), "--output", (tree / "out").string()});
+    const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
+    if (payloadComplete(kormalt::Edition::CoP)) {
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, std::vector<std::string>{list.string()});
+        EXPECT_EQ(tree.files("out/gamedata").size(), 5u);
+    } else {
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.out.empty());
+        ASSERT_FALSE(run.err.empty());
+        // The resource named is the first one the build asks for that is not carried.
+        EXPECT_EQ(run.err.back().rfind("Resource ", 0), 0u) << run.err.back();
+        if (!kormalt::payload::findCarried("DATA", "cheatcop")) {
+            EXPECT_EQ(run.err.back(), "Resource cheatcop not found");
+        }
+        EXPECT_FALSE(fs::exists(list));
+    }
+}
+
+TEST(Cli, ForeignOutputFolderIsLeftAlone) {
+    TempTree tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("out/gamedata/textures/x.dds", "mod");
+    CliRun run = cli({"build", "--edition", "cop", "--gamedata", (tree / "gd").string(), "--output",
+                   (tree / "out").string()});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.back().find((tree / "out/gamedata").string()), std::string::npos) << run.err.back();
+    EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
+}
+
+} // namespace

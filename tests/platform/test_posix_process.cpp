@@ -1,0 +1,50 @@
+// Child processes through posix_spawn.
+
+#include <gtest/gtest.h>
+
+#include "../scan/temp_tree.hpp"
+#include "platform/platform.hpp"
+
+namespace platform = kormalt::platform;
+using kormalt::testing::TempTree;
+
+namespace {
+
+TEST(PosixProcess, ExitStatusArgumentsAndWorkingFolder) {
+    TempTree tree;
+    platform::ProcessStart start;
+    start.program = "/bin/sh";
+    // Arguments reach the child as they are: no shell sees them on the way.
+    start.args = {"-c", "pwd > out.txt; printf '%s|' \"$@\" >> out.txt; exit 7", "sh", "a b", "'q'", "$HOME", ""};
+    start.workingFolder = tree.root();
+    platform::ProcessResult result = platform::runProcess(start);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 7);
+    EXPECT_EQ(TempTree::read(tree / "out.txt"), tree.root().string() + "\na b|'q'|$HOME||");
+}
+
+TEST(PosixProcess, FailedStartsCarryTheSystemText) {
+    TempTree tree;
+    platform::ProcessStart start;
+    start.program = tree / "no-such-program";
+    platform::ProcessResult result = platform::runProcess(start);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.errorText, "No such file or directory");
+
+    start.program = "/bin/true";
+    start.workingFolder = tree / "no-such-folder";
+    result = platform::runProcess(start);
+    EXPECT_FALSE(result.started);
+    EXPECT_EQ(result.errorText, "No such file or directory");
+}
+
+TEST(PosixProcess, ChildEndedBySignal) {
+    platform::ProcessStart start;
+    start.program = "/bin/sh";
+    start.args = {"-c", "kill -9 $$"};
+    platform::ProcessResult result = platform::runProcess(start);
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 128 + 9);
+}
+
+} // namespace

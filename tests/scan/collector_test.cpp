@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/platform.hpp"
+#include "scan/collector.hpp"
+#include "temp_tree.hpp"
+
+using kormalt::scan::StringList;
+using kormalt::testing::RecordingPort;
+using kormalt::testing::TempTree;
+namespace scan = kormalt::scan;
+
+namespace {
+
+struct LineCase {
+    const char* text;
+    StringList expected;
+};
+
+TEST(Incl, TakesNamesBottomToTopWithTheTenCharacterCut) {
+    const LineCase cases[] = {
+        {"#include \"a.ltx\"\r\n#include \"b.ltx\"\r\n", {"b.ltx", "a.ltx"}},
+        {"#include \"upgrades\\w_up.ltx\"", {"upgrades\\w_up.ltx"}},
+        {"#include \"a.ltx\" ; the weapons\r\n", {"a.ltx"}},
+        {"#include \"a.ltx\"\"junk.ltx\"", {"a.ltx"}},
+        {";#include \"c.ltx\"", {"c.ltx"}},
+        {"; #include \"c.ltx\"", {" c.ltx"}},
+        {"  #include \"d.ltx\"", {" d.ltx"}},
+        {"[section] ; #include is mentioned here", {"; #include is mentioned here"}},
+        {"#INCLUDE \"e.ltx\"\r\nkey = 1", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        TempTree tree;
+        EXPECT_EQ(scan::parseLtx(c.text).includes, c.expected) << c.text;
+        EXPECT_EQ(scan::incl(tree.write("f.ltx", c.text)), c.expected) << c.text;
+    }
+}
+
+TEST(Inpt, TakesSectionNamesAsTheyStand) {
+    const LineCase cases[] = {
+        {"[wpn_ak74]:identity_immunities,default_weapon\r\ncost = 5", {"wpn_ak74"}},
+        {"[a] ; comment\r\n;[b]\r\nkey = x ; [note]", {"a"}},
+        {"key = [value]", {"key = value"}},
+        {"[]\r\n]\r\n[[x]]", {"", "", "x"}},
+        {"\t[tab]\r\n  [indented]", {"\ttab", "  indented"}},
+        {"[dup]\n[dup]\r[last]", {"dup", "dup", "last"}},
+        {"[open", {"open"}},
+        {"[a;b]", {}},
+    };
+    for (const auto& c : cases) {
+        TempTree tree;
+        EXPECT_EQ(scan::inpt(tree.write("f.ltx", c.text)), c.expected) << c.text;
+    }
+}
+
+TEST(Inpt, MissingFileIsSilentlyEmpty) {
+    TempTree tree;
+    EXPECT_TRUE(scan::inpt(tree / "none.ltx").empty());
+    EXPECT_TRUE(scan::incl(tree / "none.ltx").empty());
+}
+
+TEST(Inpt, ReadsTextByByteOrderMarkOrWindows1251) {
+    auto run = [](std::string_view bytes) {
+        TempTree tree;
+        return scan::inpt(tree.write("f.ltx", bytes));
+    };
+    using namespace std::string_view_literals;
+    EXPECT_EQ(run("\xEF\xBB\xBF[utf8_\xD0\xB6]\r\n"sv), StringList{"utf8_\xD0\xB6"});
+    EXPECT_EQ(run("\xFF\xFE[\0a\0]\0\r\0\n\0[\0b\0]\0"sv), (StringList{"a", "b"}));
+    EXPECT_EQ(run("\xFE\xFF\0[\0a\0]"sv), StringList{"a"});
+    EXPECT_EQ(run("[\xE6\xE5\xEB\xE5\xE7\xEE]"sv),
+              StringList{"\xD0\xB6\xD0\xB5\xD0\xBB\xD0\xB5\xD0\xB7\xD0\xBE"});
+    EXPECT_EQ(run("[a]\r\n\r\n"sv), StringList{"a"});
+    // The text ends at a NUL byte, as two stock files do.
+    EXPECT_EQ(run("[a]\r\n[b]\0[c]"sv), (StringList{"a", "b"}));
+}
+
+class FuncAllTest : public ::testing::Test {
+protected:
+    TempTree tree;
+    RecordingPort port;
+
+    StringList collect(std::string_view top, const StringList& mask = {}, const StringList& maskno = {},
+                       bool mob = false) {
+        return scan::FuncAll(tree / top, mask, maskno, mob, port);
+    }
+};
+
+TEST_F(FuncAllTest, MissingTopFileGivesMessageAndEmptyEmptyTopFileNothing) {
+    EXPECT_TRUE(collect("none.ltx").empty());
+    ASSERT_EQ(port.messages.size(), 1u);
+    EXPECT_EQ(port.messages[0], "Не найден файл " + (tree / "none.ltx").string());
+
+    tree.write("empty.ltx", "");
+    EXPECT_TRUE(collect("empty.ltx").empty());
+    EXPECT_EQ(port.messages.size(), 1u);
+}
+
+TEST_F(FuncAllTest, SelfIncludeCountsSixTimes) {
+    tree.write("self.ltx", "#include \"self.ltx\"\r\n[me]\r\n");
+    EXPECT_EQ(collect("self.ltx"), StringList(6, "me"));
+}
+
+TEST_F(FuncAllTest, FollowsFiveLevelsAndNoFurther) {
+    tree.write("top.ltx", "#include \"a.ltx\"\n[top]");
+    tree.write("a.ltx", "#include \"b.ltx\"\n[sa]");
+    tree.write("b.ltx", "#include \"c.ltx\"\n[sb]");
+    tree.write("c.ltx", "#include \"d.ltx\"\n[sc]");
+    tree.write("d.ltx", "#include \"e.ltx\"\n[sd]");
+    tree.write("e.ltx", "#include \"f.ltx\"\n[se]");
+    tree.write("f.ltx", "[sf]");
+    EXPECT_EQ(collect("top.ltx"), (StringList{"sa", "sb", "sc", "sd", "se", "top"}));
+}
+
+TEST_F(FuncAllTest, ResolvesEveryLevelAgainstTheTopFolderIgnoringCase) {
+    tree.write("cfg/top.ltx", "#include \"sub\\inner.ltx\"\n#include \"Monsters\\M_flesh.ltx\"\n");
+    // inner.ltx lives in sub/ but names deep.ltx relative to the top folder.
+    tree.write("cfg/sub/inner.ltx", "#include \"sub\\deep.ltx\"\n#include \"near.ltx\"\n[inner]");
+    tree.write("cfg/sub/deep.ltx", "[deep]");
+    tree.write("cfg/sub/near.ltx", "[not_reached]");
+    tree.write("cfg/monsters/m_flesh.ltx", "[flesh]");
+    tree.write("cfg/missing_is_fine.ltx", "");
+    EXPECT_EQ(collect("cfg/top.ltx"), (StringList{"deep", "flesh", "inner"}));
+}
+
+TEST_F(FuncAllTest, CommentedIncludesFollowOrNotAsTheCutSays) {
+    tree.write("top.ltx", ";#include \"a.ltx\"\n; #include \"b.ltx\"\n");
+    tree.write("a.ltx", "[from_a]");
+    tree.write("b.ltx", "[from_b]");
+    EXPECT_EQ(collect("top.ltx"), StringList{"from_a"});
+    tree.write(" b.ltx", "[leading_blank]");
+    EXPECT_EQ(collect("top.ltx"), (StringList{"from_a", "leading_blank"}));
+}
+
+TEST_F(FuncAllTest, FiltersByMasks) {
+    tree.write("w.ltx",
+               "[wpn_ak74]\n[wpn_ak74_hud]\n[wpn_ak74_m1]\n[wpn_abakan]\n[ammo_5.45x39_fmj]\n[]\n");
+    struct Case {
+        StringList mask, maskno, expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {"", "ammo_5.45x39_fmj", "wpn_abakan", "wpn_ak74", "wpn_ak74_hud", "wpn_ak74_m1"}},
+        {{"wpn_"}, {"_hud"}, {"wpn_abakan", "wpn_ak74", "wpn_ak74_m1"}},
+        {{"wpn_ak74", "_m1"}, {}, {"wpn_ak74_m1"}},
+        {{"WPN_"}, {}, {}},
+        {{""}, {}, {}},
+        {{}, {""}, {"", "ammo_5.45x39_fmj", "wpn_abakan", "wpn_ak74", "wpn_ak74_hud", "wpn_ak74_m1"}},
+        {{"wpn_"}, {"_hud", "abakan"}, {"wpn_ak74", "wpn_ak74_m1"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(collect("w.ltx", c.mask, c.maskno), c.expected);
+    }
+}
+
+TEST_F(FuncAllTest, MonsterFilter) {
+    tree.write("m.ltx", "[dog_weak]\n[dog_strong_params]\n[flesh_normal]\n[boar]\n[sect_weak]\n[x_immunities_weak]");
+    EXPECT_EQ(collect("m.ltx", {}, {}, true), (StringList{"dog_weak", "flesh_normal"}));
+}
+
+TEST_F(FuncAllTest, SortsWithoutRegardToCaseAndKeepsDuplicates) {
+    tree.write("top.ltx", "#include \"b.ltx\"\n[Beta]\n[alpha]\n[Gamma]\n[\xE1]\n[\xC0]");
+    tree.write("b.ltx", "[beta]\n[alpha]\n[\xE0]");
+    StringList got = collect("top.ltx");
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[0], "alpha");
+    EXPECT_EQ(got[1], "alpha");
+    EXPECT_EQ(kormalt::platform::collateNoCase(got[2], "beta"), 0);
+    EXPECT_EQ(kormalt::platform::collateNoCase(got[3], "beta"), 0);
+    EXPECT_EQ(got[4], "Gamma");
+    // Cyrillic sorts after Latin; "А" and "а" are equal without regard to case.
+    EXPECT_EQ(kormalt::platform::collateNoCase(got[5], "\xD0\xB0"), 0);
+    EXPECT_EQ(kormalt::platform::collateNoCase(got[6], "\xD0\xB0"), 0);
+    EXPECT_EQ(got[7], "\xD0\xB1");
+}
+
+TEST_F(FuncAllTest, FileReachedSeveralTimesGivesItsNamesEachTimeButIsReadOnce) {
+    tree.write("top.ltx", "#include \"a.ltx\"\n#include \"b.ltx\"\n#include \"shared.ltx\"");
+    tree.write("a.ltx", "#include \"shared.ltx\"");
+    tree.write("b.ltx", "#include \"shared.ltx\"");
+    tree.write("shared.ltx", "[shared]");
+    scan::ScanCache cache;
+    EXPECT_EQ(scan::FuncAll(tree / "top.ltx", {}, {}, false, port, cache), StringList(3, "shared"));
+    EXPECT_EQ(scan::FuncAll(tree / "top.ltx", {}, {}, false, port, cache), StringList(3, "shared"));
+    EXPECT_EQ(cache.filesRead(), 4u);
+}
+
+TEST_F(FuncAllTest, RunawayFanOutEndsWithAClearError) {
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        body += "#include \"loop.ltx\"\r\n";
+    }
+    tree.write("loop.ltx", body + "[loop]\r\n");
+    auto start = std::chrono::steady_clock::now();
+    try {
+        collect("loop.ltx");
+        FAIL() << "no error";
+    } catch (const kormalt::platform::Error& error) {
+        EXPECT_NE(std::string(error.what()).find("loop.ltx"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("#include"), std::string::npos) << error.what();
+    }
+    // Generous: the point is that it ends instead of running for hours.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    // Many names from few files stop as well.
+    std::string sections;
+    for (int i = 0; i < 100; ++i) {
+        sections += "[s" + std::to_string(i) + "]\n";
+    }
+    tree.write("wide.ltx", "#include \"wide.ltx\"\n#include \"wide.ltx\"\n" + sections);
+    scan::ScanCache cache;
+    EXPECT_THROW(scan::FuncAll(tree / "wide.ltx", {}, {}, false, port, cache, {1000, 3000}),
+                 kormalt::platform::Error);
+    EXPECT_EQ(scan::FuncAll(tree / "wide.ltx", {}, {}, false, port, cache).size(), 63u * 100u);
+}
+
+TEST_F(FuncAllTest, UnreadableFileStopsWithThePlatformError) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    }
+    tree.write("top.ltx", "#include \"locked.ltx\"");
+    auto locked = tree.write("locked.ltx", "[x]");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    try {
+        collect("top.ltx");
+        FAIL() << "no error";
+    } catch (const kormalt::platform::Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + locked.string() + "\". ", 0), 0u);
+    }
+}
+
+} // namespace
