@@ -22,6 +22,7 @@
 #include "app/placement.hpp"
 #include "app/skin.hpp"
 #include "app/slider_switch.hpp"
+#include "app/unpack_page.hpp"
 #include "app/window_user_port.hpp"
 
 TForm2* Form2 = nullptr;
@@ -102,6 +103,7 @@ TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(tr8(kApplicationTitle));
     buildLayout();
     buildMenu();
+    attachUnpackPage(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
