@@ -1107,7 +1107,7 @@ return function(env, edition, host)
         local out = {}
         for line, eol in bytes:gmatch("([^\n]*)(\n?)") do
             if line == "" and eol == "" then break end
-            local inc = line:match('^%s*#.-#include%s*"([^"]+)"')
+            local inc = line:match("^%s*#") and line:match('#include%s*"([^"]+)"')
             if inc then
                 if depth > 16 then fatal("XML include nesting too deep at " .. inc) end
                 local sub = read_with_includes(inc, depth + 1)
