@@ -239,6 +239,7 @@ int packFolder(const PackOptions& options, Reporter& report) {
     Bytes other;
     std::size_t done = 0;
     std::size_t shared = 0;
+    report.restartProgress();
     report.progress(0, fileCount);
     for (std::size_t index = 0; index < items.size(); ++index) {
         const Item& item = items[index];

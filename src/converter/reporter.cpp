@@ -4,7 +4,18 @@ namespace kormalt::converter {
 
 void Reporter::progress(std::size_t done, std::size_t total) {
     std::lock_guard lock(m_mutex);
+    if (total == m_lastTotal && done < m_lastDone) {
+        return;
+    }
+    m_lastDone = done;
+    m_lastTotal = total;
     m_out << "progress " << done << ' ' << total << '\n' << std::flush;
+}
+
+void Reporter::restartProgress() {
+    std::lock_guard lock(m_mutex);
+    m_lastDone = 0;
+    m_lastTotal = 0;
 }
 
 void Reporter::info(std::string_view line) {

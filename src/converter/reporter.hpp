@@ -14,8 +14,11 @@ class Reporter {
 public:
     Reporter(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
-    // The one line a front-end parses: "progress <done> <total>".
+    // The one line a front-end parses: "progress <done> <total>". Threads finish out of order,
+    // so a count below one already shown is dropped.
     void progress(std::size_t done, std::size_t total);
+    // Starts the count afresh for the next archive.
+    void restartProgress();
     void info(std::string_view line);
     void warning(std::string_view line);
     void error(std::string_view line);
@@ -27,6 +30,8 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     std::size_t m_errors = 0;
+    std::size_t m_lastDone = 0;
+    std::size_t m_lastTotal = 0;
 };
 
 } // namespace kormalt::converter

@@ -239,8 +239,10 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
             }
         }
     } else {
-        report.info(archiveName + ": file table read with the " +
-                    std::string(tableKeyName(contents.key)));
+        report.info(archiveName + (contents.key == TableKey::none
+                                       ? std::string(": file table read without a key")
+                                       : ": file table read with the " +
+                                             std::string(tableKeyName(contents.key))));
     }
 
     // Plan: check every name, find the folders, and refuse names a case-insensitive file system
@@ -341,6 +343,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job& a, const Job& b) { return a.entry->ptr < b.entry->ptr; });
 
+    report.restartProgress();
     report.progress(rejected, total);
     unsigned threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
     threads = std::clamp<unsigned>(threads, 1, 16);
