@@ -278,3 +278,28 @@ test("version caption and Dispatch", function()
         T.has(stub_log(h), ed == "cop" and "ui_mp_main.new false" or "ui_mp_main.new", ed .. ": command 2 opens multiplayer")
     end
 end)
+
+test("with the carried window: opened before a game, then over one; one item and one sound per spawn", function()
+    for _, ed in ipairs(EDITIONS) do
+        if not gh.payload(ed)["ui_cheat_" .. ed .. ".script"] then return end
+        local h, wnd = menu_host(ed, {})
+        press(h, wnd, "DIK_F1")
+        local dlg = wnd.spawn_dlg
+        T.eq(h.ui.click(dlg.btn_spawn), false, ed .. ": spawn button off before a game")
+        h.ui.key(h.env.DIK_keys.DIK_ESCAPE)
+        T.eq(h.ui.top(), wnd, ed .. ": back in the main menu")
+
+        -- the player loads a game and comes back to the same main-menu window
+        h:load_game()
+        press(h, wnd, "DIK_F1")
+        T.eq(wnd.spawn_dlg, dlg, ed .. ": the same window")
+        T.eq(h.ui.top(), dlg)
+        T.eq(h.ui.click_item(dlg.list, 0), true)
+        T.eq(h.ui.click(dlg.btn_spawn), true, ed .. ": spawn button on with a game")
+        T.eq(#h.spawned, 1, ed .. ": one item")
+        T.eq(h.spawned[1].section, h.env.ui_cheat_main.cheat_list.weapons[1])
+        T.eq(h.spawned[1].parent, 0, ed .. ": into the inventory")
+        T.eq(#h.sounds, 1, ed .. ": one sound")
+        T.eq(h.sounds[1].path, "detectors\\contact_1")
+    end
+end)
