@@ -405,7 +405,7 @@ std::uint64_t lzhufMaxDecodedSize(std::size_t streamSize) {
 bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::string& error) {
     output.clear();
     if (stream.size() < 4) {
-        error = "the compressed table is shorter than its 4-byte size field";
+        error = "the compressed stream is shorter than its 4-byte size field";
         return false;
     }
     const std::uint32_t size = readU32(stream.data());
@@ -414,7 +414,7 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
     }
     const std::uint64_t limit = lzhufMaxDecodedSize(stream.size());
     if (size > limit) {
-        error = "the table claims " + std::to_string(size) + " bytes, more than its " +
+        error = "it claims " + std::to_string(size) + " bytes, more than its " +
                 std::to_string(stream.size()) + " compressed bytes can hold";
         return false;
     }
@@ -448,7 +448,7 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
             const int from = (r - position - 1) & (N - 1);
             const int length = c - 255 + THRESHOLD;
             if (std::size_t(length) > size - count) {
-                error = "a match in the compressed table runs past its declared size";
+                error = "a match in the compressed stream runs past its declared size";
                 return false;
             }
             for (int k = 0; k < length; ++k) {
@@ -459,7 +459,7 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
             }
         }
         if (bits.overrun()) {
-            error = "the compressed table ends before its declared size of " +
+            error = "the compressed stream ends before its declared size of " +
                     std::to_string(size) + " bytes";
             return false;
         }

@@ -314,17 +314,17 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
     for (auto& p : files) {
         std::string reason;
         if (folderParts.count(p.name.foldKey)) {
-            reason = "the name is also a folder of the archive";
+            reason = "the name is also a folder of the archive, not written";
         } else if (auto it = claimed.find(p.name.foldKey); it != claimed.end()) {
-            reason = it->second == p.display
-                         ? "the name appears twice in the archive; the first copy is written"
-                         : "the name differs only in case from " + inQuotes(it->second) +
-                               "; the first of them is written";
+            reason = (it->second == p.display
+                          ? std::string("the name appears twice in the archive")
+                          : "the name differs only in case from " + inQuotes(it->second)) +
+                     ", not written (the first one is)";
         } else if (!checkBodyBounds(*p.entry, file.size(), reason)) {
-            // reason filled in
+            reason += ", not written";
         }
         if (!reason.empty()) {
-            report.error(inQuotes(p.display) + ": " + reason + ", not written");
+            report.error(inQuotes(p.display) + ": " + reason);
             ++rejected;
             continue;
         }
