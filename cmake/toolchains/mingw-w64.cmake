@@ -24,3 +24,6 @@ find_program(KORMALT_WINE NAMES wine64 wine)
 if(KORMALT_WINE)
     set(CMAKE_CROSSCOMPILING_EMULATOR "${KORMALT_WINE}")
 endif()
+
+# Target libraries Debian does not ship for MinGW, provided after project().
+set(CMAKE_PROJECT_kormalt_INCLUDE "${CMAKE_CURRENT_LIST_DIR}/../windows/CrossLzo.cmake")

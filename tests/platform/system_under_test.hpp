@@ -22,8 +22,7 @@ inline constexpr bool kWindows = false;
 
 // True under Wine, which runs the Windows binaries on the build machine. Wine implements the
 // Win32 calls from its own sources; where it differs from Windows, a test names both answers.
-inline bool underWine()
-{
+inline bool underWine() {
 #ifdef _WIN32
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
@@ -34,8 +33,7 @@ inline bool underWine()
 
 // The ANSI code page the tests run with: the system's on Windows (the Wine run sets Russian),
 // Windows-1251 elsewhere.
-inline unsigned ansiCodePage()
-{
+inline unsigned ansiCodePage() {
 #ifdef _WIN32
     return GetACP();
 #else
@@ -43,16 +41,18 @@ inline unsigned ansiCodePage()
 #endif
 }
 
-// A fresh folder with Cyrillic letters and a blank in its name, removed with its content at the end.
+// A fresh folder with Cyrillic letters and a blank in its name, removed with its content at the
+// end.
 class TempFolder {
 public:
-    TempFolder()
-    {
+    TempFolder() {
         std::random_device seed;
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (int attempt = 0; attempt < 100; ++attempt) {
-            auto candidate = base / std::filesystem::path(u8"Кормальт тест " + std::u8string(
-                reinterpret_cast<const char8_t*>(std::to_string(seed()).c_str())));
+            auto candidate =
+                base / std::filesystem::path(u8"Кормальт тест " +
+                                             std::u8string(reinterpret_cast<const char8_t*>(
+                                                 std::to_string(seed()).c_str())));
             std::error_code ec;
             if (std::filesystem::create_directory(candidate, ec)) {
                 m_path = candidate;
@@ -61,10 +61,10 @@ public:
         }
         throw std::runtime_error("cannot create a temporary folder");
     }
-    ~TempFolder()
-    {
+    ~TempFolder() {
         std::error_code ec;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(m_path, ec);
     }
     TempFolder(const TempFolder&) = delete;

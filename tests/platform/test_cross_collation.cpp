@@ -4,9 +4,8 @@
 #include "platform/platform.hpp"
 #include "system_under_test.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {
@@ -14,8 +13,7 @@ namespace {
 using kormalt::platform::collateNoCase;
 using kormalt::platform::sortNoCase;
 
-int sign(int v)
-{
+int sign(int v) {
     return (v > 0) - (v < 0);
 }
 
@@ -35,14 +33,13 @@ const std::vector<std::string> kOrdered = {
     "wpn_ak74u_m1",
     "wpn_l85",
     "wpn_l85_m1",
-    "\xD0\x90\xD0\xBF\xD1\x82\xD0\xB5\xD1\x87\xD0\xBA\xD0\xB0",         // Аптечка
-    "\xD0\xB1\xD0\xB8\xD0\xBD\xD1\x82",                                 // бинт
-    "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0",                                 // Ёлка
-    "\xD1\x8F\xD1\x89\xD0\xB8\xD0\xBA",                                 // ящик
+    "\xD0\x90\xD0\xBF\xD1\x82\xD0\xB5\xD1\x87\xD0\xBA\xD0\xB0", // Аптечка
+    "\xD0\xB1\xD0\xB8\xD0\xBD\xD1\x82",                         // бинт
+    "\xD0\x81\xD0\xBB\xD0\xBA\xD0\xB0",                         // Ёлка
+    "\xD1\x8F\xD1\x89\xD0\xB8\xD0\xBA",                         // ящик
 };
 
-TEST(Collation, PairsCompareInTheExpectedOrderWithoutRegardToCase)
-{
+TEST(Collation, PairsCompareInTheExpectedOrderWithoutRegardToCase) {
     for (std::size_t i = 0; i < kOrdered.size(); ++i) {
         for (std::size_t j = 0; j < kOrdered.size(); ++j) {
             SCOPED_TRACE("\"" + kOrdered[i] + "\" vs \"" + kOrdered[j] + "\"");
@@ -50,11 +47,11 @@ TEST(Collation, PairsCompareInTheExpectedOrderWithoutRegardToCase)
         }
     }
     EXPECT_EQ(collateNoCase("WPN_AK74", "wpn_ak74"), 0);
-    EXPECT_EQ(collateNoCase("\xD0\x91\xD0\x98\xD0\x9D\xD0\xA2", "\xD0\xB1\xD0\xB8\xD0\xBD\xD1\x82"), 0); // БИНТ, бинт
+    EXPECT_EQ(collateNoCase("\xD0\x91\xD0\x98\xD0\x9D\xD0\xA2", "\xD0\xB1\xD0\xB8\xD0\xBD\xD1\x82"),
+              0); // БИНТ, бинт
 }
 
-TEST(Collation, SortGivesTheComparisonsOrderAndKeepsDuplicates)
-{
+TEST(Collation, SortGivesTheComparisonsOrderAndKeepsDuplicates) {
     std::vector<std::string> names = kOrdered;
     names.push_back("bread");
     names.push_back("WPN_L85");
@@ -63,7 +60,8 @@ TEST(Collation, SortGivesTheComparisonsOrderAndKeepsDuplicates)
     sortNoCase(names);
     ASSERT_EQ(names.size(), kOrdered.size() + 2);
     for (std::size_t i = 1; i < names.size(); ++i)
-        EXPECT_LE(collateNoCase(names[i - 1], names[i]), 0) << names[i - 1] << " before " << names[i];
+        EXPECT_LE(collateNoCase(names[i - 1], names[i]), 0)
+            << names[i - 1] << " before " << names[i];
     EXPECT_EQ(std::count(names.begin(), names.end(), "bread"), 2);
     // Equal names (here differing in case only) may come in either order; the others may not.
     std::vector<std::string> folded;
@@ -74,8 +72,7 @@ TEST(Collation, SortGivesTheComparisonsOrderAndKeepsDuplicates)
     EXPECT_EQ(folded, kOrdered);
 }
 
-TEST(Collation, PunctuationAgainstDigitsAndLetters)
-{
+TEST(Collation, PunctuationAgainstDigitsAndLetters) {
     // How '_' and '-' weigh is the collation's own business; what the systems agree on is that
     // the underscore does not sort after the letters, as it would by code units.
     EXPECT_LT(collateNoCase("wpn_a", "wpna"), 0);

@@ -21,14 +21,12 @@ struct Read {
 
 class Profile : public ::testing::Test {
 protected:
-    std::filesystem::path write(const std::string& name, const std::string& bytes)
-    {
+    std::filesystem::path write(const std::string& name, const std::string& bytes) {
         const auto file = m_temp.path() / platform::pathFromUtf8(name);
         platform::writeFileBytes(file, bytes);
         return file;
     }
-    void expectReads(const std::filesystem::path& file, const std::vector<Read>& reads)
-    {
+    void expectReads(const std::filesystem::path& file, const std::vector<Read>& reads) {
         for (const auto& r : reads) {
             SCOPED_TRACE(std::string("[") + r.section + "] " + r.key);
             EXPECT_EQ(platform::readProfileString(file, r.section, r.key, kSentinel), r.expected);
@@ -37,21 +35,19 @@ protected:
     TempFolder m_temp;
 };
 
-TEST_F(Profile, NamesMatchWithoutRegardToCaseAndValuesLoseBlanksAndOnePairOfQuotes)
-{
-    const auto file = write("config_shoc.ini",
-                            "[Item]\r\n"
-                            "1=wpn_\r\n"
-                            "  2  =   _m1   \r\n"
-                            "3=\"  quoted  \"\r\n"
-                            "4='single'\r\n"
-                            "5=\"open\r\n"
-                            "6=\"\"\r\n"
-                            "7=\"a\"b\"\r\n"
-                            "8=\r\n"
-                            "9=a=b ; not a comment\r\n"
-                            "[WPNno]\r\n"
-                            "1=knife\r\n");
+TEST_F(Profile, NamesMatchWithoutRegardToCaseAndValuesLoseBlanksAndOnePairOfQuotes) {
+    const auto file = write("config_shoc.ini", "[Item]\r\n"
+                                               "1=wpn_\r\n"
+                                               "  2  =   _m1   \r\n"
+                                               "3=\"  quoted  \"\r\n"
+                                               "4='single'\r\n"
+                                               "5=\"open\r\n"
+                                               "6=\"\"\r\n"
+                                               "7=\"a\"b\"\r\n"
+                                               "8=\r\n"
+                                               "9=a=b ; not a comment\r\n"
+                                               "[WPNno]\r\n"
+                                               "1=knife\r\n");
     expectReads(file, {
                           {"item", "1", "wpn_"},
                           {"ITEM", "2", "_m1"},
@@ -67,8 +63,7 @@ TEST_F(Profile, NamesMatchWithoutRegardToCaseAndValuesLoseBlanksAndOnePairOfQuot
                       });
 }
 
-TEST_F(Profile, AbsentFileSectionOrKeyGivesTheFallback)
-{
+TEST_F(Profile, AbsentFileSectionOrKeyGivesTheFallback) {
     const auto file = write("config_cs.ini", "[ammo]\r\n1=ammo_\r\n3=after_gap\r\n[empty]\r\n");
     expectReads(file, {
                           {"ammo", "2", kSentinel},
@@ -80,35 +75,32 @@ TEST_F(Profile, AbsentFileSectionOrKeyGivesTheFallback)
     expectReads(m_temp.path() / "config_cop.ini", {{"ammo", "1", kSentinel}});
 }
 
-TEST_F(Profile, CommentLinesAndLineEnds)
-{
-    const auto file = write("comments.ini",
-                            "; filter profile\n"
-                            "[art]\n"
-                            ";1=commented\n"
-                            "1=af_\r"
-                            "2=second\r\n");
+TEST_F(Profile, CommentLinesAndLineEnds) {
+    const auto file = write("comments.ini", "; filter profile\n"
+                                            "[art]\n"
+                                            ";1=commented\n"
+                                            "1=af_\r"
+                                            "2=second\r\n");
     expectReads(file, {{"art", "2", "second"}});
     // A lone CR does not end a line for the profile API, so key 1 holds the rest of that line.
     const std::string first = platform::readProfileString(file, "art", "1", kSentinel);
     EXPECT_EQ(first.rfind("af_", 0), 0u) << first;
 }
 
-TEST_F(Profile, FirstOfTwoEqualKeysWins)
-{
+TEST_F(Profile, FirstOfTwoEqualKeysWins) {
     const auto file = write("dup.ini", "[outfit]\r\n1=first\r\n1=second\r\n");
     expectReads(file, {{"outfit", "1", "first"}});
 }
 
-TEST_F(Profile, ValueIsCutAt2047Characters)
-{
+TEST_F(Profile, ValueIsCutAt2047Characters) {
     const std::string longValue(3000, 'x');
-    const auto file = write("long.ini", "[addon]\r\n1=" + longValue + "\r\n2=" + std::string(2047, 'y') + "\r\n");
-    expectReads(file, {{"addon", "1", std::string(2047, 'x')}, {"addon", "2", std::string(2047, 'y')}});
+    const auto file =
+        write("long.ini", "[addon]\r\n1=" + longValue + "\r\n2=" + std::string(2047, 'y') + "\r\n");
+    expectReads(file,
+                {{"addon", "1", std::string(2047, 'x')}, {"addon", "2", std::string(2047, 'y')}});
 }
 
-TEST_F(Profile, AnsiFileInACyrillicFolderIsReadInTheCodePage)
-{
+TEST_F(Profile, AnsiFileInACyrillicFolderIsReadInTheCodePage) {
     if (kormalt::testing::ansiCodePage() != 1251)
         GTEST_SKIP() << "written for the Windows-1251 code page";
     // "[предмет]" / "1=аптечка" in Windows-1251. The name is asked for in the same case: Wine's
@@ -120,8 +112,7 @@ TEST_F(Profile, AnsiFileInACyrillicFolderIsReadInTheCodePage)
                         "\xD0\xB0\xD0\xBF\xD1\x82\xD0\xB5\xD1\x87\xD0\xBA\xD0\xB0"}});
 }
 
-TEST_F(Profile, Utf16FileWithByteOrderMark)
-{
+TEST_F(Profile, Utf16FileWithByteOrderMark) {
     const std::u16string text = u"[grenade]\r\n1=grenade_\u0444\r\n";
     std::string bytes = "\xFF\xFE";
     for (char16_t c : text) {

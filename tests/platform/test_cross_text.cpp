@@ -14,15 +14,14 @@ using kormalt::testing::ansiCodePage;
 
 class Cyrillic : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (ansiCodePage() != 1251)
-            GTEST_SKIP() << "the ANSI code page is " << ansiCodePage() << ", these cases are written for 1251";
+            GTEST_SKIP() << "the ANSI code page is " << ansiCodePage()
+                         << ", these cases are written for 1251";
     }
 };
 
-TEST(DecodeText, ByteOrderMarkSelectsTheEncodingAndIsDropped)
-{
+TEST(DecodeText, ByteOrderMarkSelectsTheEncodingAndIsDropped) {
     struct Case {
         const char* what;
         std::string bytes;
@@ -43,33 +42,32 @@ TEST(DecodeText, ByteOrderMarkSelectsTheEncodingAndIsDropped)
     }
 }
 
-TEST_F(Cyrillic, BytesWithoutMarkAreTheAnsiCodePage)
-{
+TEST_F(Cyrillic, BytesWithoutMarkAreTheAnsiCodePage) {
     // "Оружие", "ё", "№" and "€" in Windows-1251.
     EXPECT_EQ(decodeText("\xCE\xF0\xF3\xE6\xE8\xE5 \xB8\xA8 \xB9 \x88"),
-              "\xD0\x9E\xD1\x80\xD1\x83\xD0\xB6\xD0\xB8\xD0\xB5 \xD1\x91\xD0\x81 \xE2\x84\x96 \xE2\x82\xAC");
+              "\xD0\x9E\xD1\x80\xD1\x83\xD0\xB6\xD0\xB8\xD0\xB5 \xD1\x91\xD0\x81 \xE2\x84\x96 "
+              "\xE2\x82\xAC");
     // A UTF-8 file without a mark is not recognised: its bytes are read as Windows-1251 letters.
     EXPECT_EQ(decodeText("\xD0\x90"), "\xD0\xA0\xD1\x92");
 }
 
-TEST_F(Cyrillic, EncodesInTheAnsiCodePage)
-{
+TEST_F(Cyrillic, EncodesInTheAnsiCodePage) {
     EXPECT_EQ(encodeAnsi("[weapons]\r\nwpn_\xD0\xB0\xD0\xBA\r\n"), "[weapons]\r\nwpn_\xE0\xEA\r\n");
     EXPECT_EQ(encodeAnsi("\xD0\x81\xD1\x91\xE2\x84\x96\xE2\x82\xAC"), "\xA8\xB8\xB9\x88");
     EXPECT_EQ(encodeAnsi(""), "");
 }
 
-TEST_F(Cyrillic, CharactersTheCodePageLacksBecomeOneQuestionMarkEach)
-{
+TEST_F(Cyrillic, CharactersTheCodePageLacksBecomeOneQuestionMarkEach) {
     // No look-alike: "ä" is not written as "a", a CJK letter or an emoji is one '?'.
     EXPECT_EQ(encodeAnsi("\xC3\xA4"), "?");
     EXPECT_EQ(encodeAnsi("a\xE6\x97\xA5z"), "a?z");
     EXPECT_EQ(encodeAnsi("\xF0\x9F\x98\x80!"), "?!");
 }
 
-TEST_F(Cyrillic, RoundTripKeepsRussianText)
-{
-    const std::string text = "pri_a19_lab_x7_info \r\n\xD0\x90\xD0\xBF\xD1\x82\xD0\xB5\xD1\x87\xD0\xBA\xD0\xB0 (\xD0\xBA\xD0\xB2\xD0\xB5\xD1\x81\xD1\x82)";
+TEST_F(Cyrillic, RoundTripKeepsRussianText) {
+    const std::string text =
+        "pri_a19_lab_x7_info \r\n\xD0\x90\xD0\xBF\xD1\x82\xD0\xB5\xD1\x87\xD0\xBA\xD0\xB0 "
+        "(\xD0\xBA\xD0\xB2\xD0\xB5\xD1\x81\xD1\x82)";
     EXPECT_EQ(decodeText(encodeAnsi(text)), text);
 }
 

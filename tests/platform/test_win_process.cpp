@@ -5,11 +5,9 @@
 #include "platform/platform.hpp"
 #include "system_under_test.hpp"
 
-#include <gtest/gtest.h>
-
-#include <windows.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
+#include <windows.h>
 
 namespace {
 
@@ -26,24 +24,23 @@ struct ChildRecord {
 
 class ChildProcess : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_gameFolder = m_temp.path() / std::filesystem::path(u8"Игры\\S.T.A.L.K.E.R. Тень Чернобыля");
+    void SetUp() override {
+        m_gameFolder =
+            m_temp.path() / std::filesystem::path(u8"Игры\\S.T.A.L.K.E.R. Тень Чернобыля");
         std::filesystem::create_directories(m_gameFolder);
         m_converter = m_gameFolder / "converter.exe";
-        std::filesystem::copy_file(platform::programFolder() / "kormalt_test_child.exe", m_converter);
+        std::filesystem::copy_file(platform::programFolder() / "kormalt_test_child.exe",
+                                   m_converter);
         m_record = m_temp.path() / std::filesystem::path(u8"запись.txt");
         SetEnvironmentVariableW(L"KORMALT_CHILD_OUT", m_record.c_str());
         SetEnvironmentVariableW(L"KORMALT_CHILD_EXIT", nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetEnvironmentVariableW(L"KORMALT_CHILD_OUT", nullptr);
         SetEnvironmentVariableW(L"KORMALT_CHILD_EXIT", nullptr);
     }
 
-    ChildRecord record() const
-    {
+    ChildRecord record() const {
         std::ifstream in(m_record, std::ios::binary);
         ChildRecord r;
         std::string flags, show, id;
@@ -64,12 +61,12 @@ protected:
     std::filesystem::path m_record;
 };
 
-TEST_F(ChildProcess, ReceivesTheCommandLineExactlyAsWritten)
-{
+TEST_F(ChildProcess, ReceivesTheCommandLineExactlyAsWritten) {
     // The converter's line: leading blank, no program name, the doubled backslash before
     // gamedataUnpack and the unclosed last quote.
     const std::string folder = platform::pathToUtf8(m_gameFolder);
-    const std::string line = " -unpack \"" + folder + "\\gamedata.db0\" -2947ru -dir \"" + folder + "\\\\gamedataUnpack\\";
+    const std::string line = " -unpack \"" + folder + "\\gamedata.db0\" -2947ru -dir \"" + folder +
+                             "\\\\gamedataUnpack\\";
     platform::ProcessStart start;
     start.program = m_converter;
     start.commandLine = line;
@@ -79,8 +76,7 @@ TEST_F(ChildProcess, ReceivesTheCommandLineExactlyAsWritten)
     EXPECT_EQ(record().commandLine, line);
 }
 
-TEST_F(ChildProcess, ReportsTheChildsExitStatus)
-{
+TEST_F(ChildProcess, ReportsTheChildsExitStatus) {
     for (const wchar_t* code : {L"0", L"1", L"42", L"1000", L"3221225477"}) {
         SCOPED_TRACE(platform::pathToUtf8(code));
         SetEnvironmentVariableW(L"KORMALT_CHILD_EXIT", code);
@@ -89,12 +85,12 @@ TEST_F(ChildProcess, ReportsTheChildsExitStatus)
         start.commandLine = " -unpack \"x\" -xdb -dir \"y\\";
         const auto result = platform::runProcess(start);
         ASSERT_TRUE(result.started) << result.errorText;
-        EXPECT_EQ(static_cast<unsigned long>(static_cast<DWORD>(result.exitCode)), std::wcstoul(code, nullptr, 10));
+        EXPECT_EQ(static_cast<unsigned long>(static_cast<DWORD>(result.exitCode)),
+                  std::wcstoul(code, nullptr, 10));
     }
 }
 
-TEST_F(ChildProcess, StartSettingsFeedbackCursorAndHiddenWindowOnlyWhenAsked)
-{
+TEST_F(ChildProcess, StartSettingsFeedbackCursorAndHiddenWindowOnlyWhenAsked) {
     platform::ProcessStart start;
     start.program = m_converter;
     start.commandLine = " -unpack \"a\" -xdb -dir \"b\\";
@@ -105,12 +101,12 @@ TEST_F(ChildProcess, StartSettingsFeedbackCursorAndHiddenWindowOnlyWhenAsked)
     start.hideWindow = true;
     ASSERT_TRUE(platform::runProcess(start).started);
     auto hidden = record();
-    EXPECT_EQ(hidden.startFlags, static_cast<unsigned long>(STARTF_FORCEONFEEDBACK | STARTF_USESHOWWINDOW));
+    EXPECT_EQ(hidden.startFlags,
+              static_cast<unsigned long>(STARTF_FORCEONFEEDBACK | STARTF_USESHOWWINDOW));
     EXPECT_EQ(hidden.showWindow, static_cast<unsigned>(SW_HIDE));
 }
 
-TEST_F(ChildProcess, InheritsTheCurrentFolderUnlessOneIsGiven)
-{
+TEST_F(ChildProcess, InheritsTheCurrentFolderUnlessOneIsGiven) {
     wchar_t cwd[4096];
     const DWORD n = GetCurrentDirectoryW(4096, cwd);
     platform::ProcessStart start;
@@ -124,8 +120,7 @@ TEST_F(ChildProcess, InheritsTheCurrentFolderUnlessOneIsGiven)
     EXPECT_EQ(record().currentFolder, platform::pathToUtf8(m_gameFolder));
 }
 
-TEST_F(ChildProcess, ArgumentsWithoutALineAreQuotedByTheWindowsRules)
-{
+TEST_F(ChildProcess, ArgumentsWithoutALineAreQuotedByTheWindowsRules) {
     platform::ProcessStart start;
     start.program = m_converter;
     start.args = {"-unpack", "C:\\Мои игры\\a.db", "tail\\", "say \"hi\"", ""};
@@ -135,8 +130,7 @@ TEST_F(ChildProcess, ArgumentsWithoutALineAreQuotedByTheWindowsRules)
               "\"" + program + "\" -unpack \"C:\\Мои игры\\a.db\" tail\\ \"say \\\"hi\\\"\" \"\"");
 }
 
-TEST_F(ChildProcess, FailedStartGivesTheSystemsTextAndNoProcess)
-{
+TEST_F(ChildProcess, FailedStartGivesTheSystemsTextAndNoProcess) {
     struct Case {
         const char* what;
         std::filesystem::path program;
@@ -163,8 +157,7 @@ TEST_F(ChildProcess, FailedStartGivesTheSystemsTextAndNoProcess)
     }
 }
 
-TEST_F(ChildProcess, LeavesNoHandleOpen)
-{
+TEST_F(ChildProcess, LeavesNoHandleOpen) {
     platform::ProcessStart start;
     start.program = m_converter;
     start.commandLine = " x";
@@ -195,8 +188,7 @@ TEST_F(ChildProcess, LeavesNoHandleOpen)
     }
 }
 
-TEST_F(ChildProcess, SystemErrorTextHasNoTrailingFullStopOrLineBreak)
-{
+TEST_F(ChildProcess, SystemErrorTextHasNoTrailingFullStopOrLineBreak) {
     for (int code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED, ERROR_BAD_EXE_FORMAT}) {
         const std::string text = platform::systemErrorText(code);
         ASSERT_FALSE(text.empty());

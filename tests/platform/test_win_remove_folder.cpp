@@ -4,7 +4,6 @@
 #include "system_under_test.hpp"
 
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 namespace {
@@ -13,14 +12,12 @@ namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
 using kormalt::testing::TempFolder;
 
-void put(const fs::path& file, const std::string& bytes = "x")
-{
+void put(const fs::path& file, const std::string& bytes = "x") {
     fs::create_directories(file.parent_path());
     platform::writeFileBytes(file, bytes);
 }
 
-TEST(RemoveFolder, RemovesTheWholeTreeAndNothingBeside)
-{
+TEST(RemoveFolder, RemovesTheWholeTreeAndNothingBeside) {
     TempFolder temp;
     const fs::path out = temp.path() / "gamedata";
     put(out / "scripts" / "ui_cheat_main.script");
@@ -39,8 +36,7 @@ TEST(RemoveFolder, RemovesTheWholeTreeAndNothingBeside)
     EXPECT_TRUE(fs::exists(temp.path() / "gamedata.txt"));
 }
 
-TEST(RemoveFolder, MissingFolderIsAFailureAndChangesNothing)
-{
+TEST(RemoveFolder, MissingFolderIsAFailureAndChangesNothing) {
     TempFolder temp;
     put(temp.path() / "other" / "keep.txt");
     EXPECT_FALSE(platform::removeFolder(temp.path() / "gamedata"));
@@ -48,16 +44,14 @@ TEST(RemoveFolder, MissingFolderIsAFailureAndChangesNothing)
     EXPECT_TRUE(fs::exists(temp.path() / "other" / "keep.txt"));
 }
 
-TEST(RemoveFolder, AFileIsNotAFolderAndStays)
-{
+TEST(RemoveFolder, AFileIsNotAFolderAndStays) {
     TempFolder temp;
     put(temp.path() / "gamedata");
     EXPECT_FALSE(platform::removeFolder(temp.path() / "gamedata"));
     EXPECT_TRUE(fs::exists(temp.path() / "gamedata"));
 }
 
-TEST(RemoveFolder, WildcardsAreNotExpanded)
-{
+TEST(RemoveFolder, WildcardsAreNotExpanded) {
     TempFolder temp;
     put(temp.path() / "a" / "keep.txt");
     put(temp.path() / "b" / "keep.txt");
@@ -67,8 +61,7 @@ TEST(RemoveFolder, WildcardsAreNotExpanded)
     EXPECT_TRUE(fs::exists(temp.path() / "b" / "keep.txt"));
 }
 
-TEST(RemoveFolder, RelativePathIsTakenFromTheCurrentFolder)
-{
+TEST(RemoveFolder, RelativePathIsTakenFromTheCurrentFolder) {
     TempFolder temp;
     put(temp.path() / "gamedata" / "scripts" / "a.script");
     wchar_t saved[4096];
@@ -80,14 +73,14 @@ TEST(RemoveFolder, RelativePathIsTakenFromTheCurrentFolder)
     EXPECT_FALSE(fs::exists(temp.path() / "gamedata"));
 }
 
-TEST(RemoveFolder, AFileHeldOpenByAnotherProgramMakesItFail)
-{
+TEST(RemoveFolder, AFileHeldOpenByAnotherProgramMakesItFail) {
     TempFolder temp;
     const fs::path out = temp.path() / "gamedata";
     put(out / "scripts" / "spawn_list.ltx");
     // Opened without sharing delete, as an editor holding the file would.
-    HANDLE held = CreateFileW((out / "scripts" / "spawn_list.ltx").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held =
+        CreateFileW((out / "scripts" / "spawn_list.ltx").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const bool removed = platform::removeFolder(out);
     CloseHandle(held);
@@ -95,8 +88,7 @@ TEST(RemoveFolder, AFileHeldOpenByAnotherProgramMakesItFail)
     EXPECT_TRUE(fs::exists(out / "scripts" / "spawn_list.ltx"));
 }
 
-TEST(RemoveFolder, ReadOnlyFilesGoToo)
-{
+TEST(RemoveFolder, ReadOnlyFilesGoToo) {
     // The shell would ask before deleting a read-only file; without questions it deletes it.
     // Wine's shell does the same.
     TempFolder temp;

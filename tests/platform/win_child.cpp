@@ -3,25 +3,24 @@
 // through the environment, which the child inherits, so that the command line stays exactly as
 // the test wrote it.
 
-#include <windows.h>
-
 #include <cstdlib>
 #include <string>
+#include <windows.h>
 
 namespace {
 
-std::string utf8(const std::wstring& w)
-{
+std::string utf8(const std::wstring& w) {
     if (w.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), n, nullptr,
+                        nullptr);
     return out;
 }
 
-std::wstring env(const wchar_t* name)
-{
+std::wstring env(const wchar_t* name) {
     wchar_t buffer[4096];
     const DWORD n = GetEnvironmentVariableW(name, buffer, 4096);
     return (n == 0 || n >= 4096) ? std::wstring() : std::wstring(buffer, n);
@@ -29,8 +28,7 @@ std::wstring env(const wchar_t* name)
 
 } // namespace
 
-int main()
-{
+int main() {
     const std::wstring out = env(L"KORMALT_CHILD_OUT");
     if (!out.empty()) {
         wchar_t cwd[4096];
@@ -39,10 +37,12 @@ int main()
         GetStartupInfoW(&startup);
         // One record per line: the command line, the current folder, the start flags, the
         // show-window value and the process identifier.
-        const std::string record = utf8(GetCommandLineW()) + "\n" + utf8(std::wstring(cwd, n)) + "\n" +
-                                   std::to_string(startup.dwFlags) + "\n" + std::to_string(startup.wShowWindow) + "\n" +
+        const std::string record = utf8(GetCommandLineW()) + "\n" + utf8(std::wstring(cwd, n)) +
+                                   "\n" + std::to_string(startup.dwFlags) + "\n" +
+                                   std::to_string(startup.wShowWindow) + "\n" +
                                    std::to_string(GetCurrentProcessId()) + "\n";
-        HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(out.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             return 250;
         DWORD written = 0;

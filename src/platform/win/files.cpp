@@ -3,17 +3,19 @@
 #include "platform/platform.hpp"
 #include "platform/win/wide.hpp"
 
-#include <windows.h>
-#include <shellapi.h>
-
 #include <algorithm>
 #include <system_error>
+
+// windows.h comes first; the other Win32 headers build on it.
+// clang-format off
+#include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 namespace kormalt::platform {
 namespace win {
 
-std::string lastErrorText()
-{
+std::string lastErrorText() {
     return systemErrorText(static_cast<int>(GetLastError()));
 }
 
@@ -22,8 +24,7 @@ std::string lastErrorText()
 namespace {
 
 // Paths in messages are full paths, as the user would look them up in Explorer.
-std::filesystem::path fullPath(const std::filesystem::path& path)
-{
+std::filesystem::path fullPath(const std::filesystem::path& path) {
     std::error_code ec;
     auto full = std::filesystem::absolute(path, ec);
     return ec ? path : full.make_preferred();
@@ -32,8 +33,7 @@ std::filesystem::path fullPath(const std::filesystem::path& path)
 class Handle {
 public:
     explicit Handle(HANDLE h) : m_handle(h) {}
-    ~Handle()
-    {
+    ~Handle() {
         if (valid())
             CloseHandle(m_handle);
     }
@@ -48,12 +48,12 @@ private:
 
 } // namespace
 
-std::filesystem::path programFolder()
-{
+std::filesystem::path programFolder() {
     // Long-path-aware programs can live in folders past MAX_PATH; grow until the name fits.
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        const DWORD n =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (n == 0)
             throw Error("Cannot determine the program's folder. " + win::lastErrorText());
         if (n < buffer.size()) {
@@ -65,36 +65,32 @@ std::filesystem::path programFolder()
     return std::filesystem::path(buffer).parent_path();
 }
 
-std::string pathToUtf8(const std::filesystem::path& path)
-{
+std::string pathToUtf8(const std::filesystem::path& path) {
     return win::fromWide(path.native());
 }
 
-std::filesystem::path pathFromUtf8(std::string_view utf8)
-{
+std::filesystem::path pathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(win::toWide(utf8));
 }
 
-bool fileExists(const std::filesystem::path& path)
-{
+bool fileExists(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool folderExists(const std::filesystem::path& path)
-{
+bool folderExists(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::string readFileBytes(const std::filesystem::path& path)
-{
+std::string readFileBytes(const std::filesystem::path& path) {
     auto fail = [&](DWORD code) {
         return Error("Cannot open file \"" + pathToUtf8(fullPath(path)) + "\". " +
                      systemErrorText(static_cast<int>(code)));
     };
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid())
         throw fail(GetLastError());
     LARGE_INTEGER size{};
@@ -116,8 +112,7 @@ std::string readFileBytes(const std::filesystem::path& path)
     return bytes;
 }
 
-void writeFileBytes(const std::filesystem::path& path, std::string_view bytes)
-{
+void writeFileBytes(const std::filesystem::path& path, std::string_view bytes) {
     auto fail = [&](DWORD code) {
         return Error("Cannot create file \"" + pathToUtf8(fullPath(path)) + "\". " +
                      systemErrorText(static_cast<int>(code)));
@@ -131,20 +126,19 @@ void writeFileBytes(const std::filesystem::path& path, std::string_view bytes)
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
         DWORD put = 0;
         if (!WriteFile(file.get(), bytes.data() + done, want, &put, nullptr) || put == 0)
-            throw Error("Cannot write file \"" + pathToUtf8(fullPath(path)) + "\". " + win::lastErrorText());
+            throw Error("Cannot write file \"" + pathToUtf8(fullPath(path)) + "\". " +
+                        win::lastErrorText());
         done += put;
     }
 }
 
-bool createFolders(const std::filesystem::path& path)
-{
+bool createFolders(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return folderExists(path);
 }
 
-bool removeFolder(const std::filesystem::path& path)
-{
+bool removeFolder(const std::filesystem::path& path) {
     if (path.empty())
         return false;
     const std::filesystem::path full = fullPath(path);
@@ -170,15 +164,14 @@ bool removeFolder(const std::filesystem::path& path)
     return SHFileOperationW(&operation) == 0;
 }
 
-std::string systemErrorText(int code)
-{
+std::string systemErrorText(int code) {
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer),
-                                   0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     if (n == 0 || buffer == nullptr)
-        return "System error " + std::to_string(static_cast<unsigned long>(static_cast<DWORD>(code)));
+        return "System error " +
+               std::to_string(static_cast<unsigned long>(static_cast<DWORD>(code)));
     std::wstring text(buffer, n);
     LocalFree(buffer);
     // The system's texts end in a full stop and a line break; messages put their own punctuation

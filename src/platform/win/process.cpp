@@ -9,8 +9,7 @@ namespace kormalt::platform {
 namespace {
 
 // The Windows rules for one argument: backslashes count only in front of a quote.
-void appendQuoted(std::wstring& line, const std::wstring& arg)
-{
+void appendQuoted(std::wstring& line, const std::wstring& arg) {
     if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
         line += arg;
         return;
@@ -35,8 +34,7 @@ void appendQuoted(std::wstring& line, const std::wstring& arg)
 
 } // namespace
 
-ProcessResult runProcess(const ProcessStart& start)
-{
+ProcessResult runProcess(const ProcessStart& start) {
     const std::wstring application = start.program.native();
     std::wstring commandLine;
     if (!start.commandLine.empty()) {
@@ -64,8 +62,9 @@ ProcessResult runProcess(const ProcessStart& start)
     // CreateProcessW may write into the command line buffer, so it gets a copy of its own.
     std::wstring mutableLine = commandLine;
     ProcessResult result;
-    if (!CreateProcessW(application.c_str(), mutableLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS,
-                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+    if (!CreateProcessW(application.c_str(), mutableLine.data(), nullptr, nullptr, FALSE,
+                        NORMAL_PRIORITY_CLASS, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup, &info)) {
         result.errorText = win::lastErrorText();
         return result;
     }

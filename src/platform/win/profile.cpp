@@ -8,8 +8,7 @@
 namespace kormalt::platform {
 
 std::string readProfileString(const std::filesystem::path& file, std::string_view section,
-                              std::string_view key, std::string_view fallback)
-{
+                              std::string_view key, std::string_view fallback) {
     // A name without a folder would be looked up in the Windows folder.
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(file, ec);
@@ -17,8 +16,9 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
         full = file;
     // 2047 characters and the terminator: the value is cut there, as the profile API cuts it.
     wchar_t buffer[2048];
-    const DWORD n = GetPrivateProfileStringW(win::toWide(section).c_str(), win::toWide(key).c_str(),
-                                             win::toWide(fallback).c_str(), buffer, 2048, full.c_str());
+    const DWORD n =
+        GetPrivateProfileStringW(win::toWide(section).c_str(), win::toWide(key).c_str(),
+                                 win::toWide(fallback).c_str(), buffer, 2048, full.c_str());
     return win::fromWide(std::wstring_view(buffer, n));
 }
 

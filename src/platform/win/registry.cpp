@@ -8,10 +8,10 @@
 
 namespace kormalt::platform {
 
-std::optional<std::string> readMachineRegistryString(std::string_view key, std::string_view value)
-{
+std::optional<std::string> readMachineRegistryString(std::string_view key, std::string_view value) {
     HKEY handle = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, win::toWide(key).c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, win::toWide(key).c_str(), 0, KEY_QUERY_VALUE, &handle) !=
+        ERROR_SUCCESS)
         return std::nullopt;
 
     const std::wstring name = win::toWide(value);
@@ -28,7 +28,8 @@ std::optional<std::string> readMachineRegistryString(std::string_view key, std::
     while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
         data.assign(size / sizeof(wchar_t) + 1, L'\0');
         DWORD got = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-        status = RegQueryValueExW(handle, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &got);
+        status = RegQueryValueExW(handle, name.c_str(), nullptr, &type,
+                                  reinterpret_cast<BYTE*>(data.data()), &got);
         if (status == ERROR_SUCCESS) {
             if (type != REG_SZ && type != REG_EXPAND_SZ) {
                 RegCloseKey(handle);

@@ -3,16 +3,14 @@
 #include "platform/platform.hpp"
 #include "platform/win/wide.hpp"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <climits>
+#include <windows.h>
 
 namespace kormalt::platform {
 namespace win {
 
-std::wstring decodeCodePage(unsigned codePage, std::string_view bytes)
-{
+std::wstring decodeCodePage(unsigned codePage, std::string_view bytes) {
     if (bytes.empty())
         return {};
     // Chunks keep the int-sized lengths of the API safe for files over 2 GiB; a split inside
@@ -24,7 +22,8 @@ std::wstring decodeCodePage(unsigned codePage, std::string_view bytes)
             while (take > 0 && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80)
                 --take;
         }
-        const int n = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(take), nullptr, 0);
+        const int n =
+            MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(take), nullptr, 0);
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(n));
         MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(take), out.data() + at, n);
@@ -33,20 +32,18 @@ std::wstring decodeCodePage(unsigned codePage, std::string_view bytes)
     return out;
 }
 
-std::wstring toWide(std::string_view utf8)
-{
+std::wstring toWide(std::string_view utf8) {
     return decodeCodePage(CP_UTF8, utf8);
 }
 
-std::string fromWide(std::wstring_view wide)
-{
+std::string fromWide(std::wstring_view wide) {
     if (wide.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, nullptr);
     return out;
 }
 
@@ -54,8 +51,7 @@ std::string fromWide(std::wstring_view wide)
 
 namespace {
 
-std::wstring utf16FromBytes(std::string_view bytes, bool bigEndian)
-{
+std::wstring utf16FromBytes(std::string_view bytes, bool bigEndian) {
     std::wstring out;
     out.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -72,8 +68,7 @@ std::wstring utf16FromBytes(std::string_view bytes, bool bigEndian)
 
 } // namespace
 
-std::string decodeText(std::string_view bytes)
-{
+std::string decodeText(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         return win::fromWide(win::decodeCodePage(CP_UTF8, bytes.substr(3)));
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
@@ -83,8 +78,7 @@ std::string decodeText(std::string_view bytes)
     return win::fromWide(win::decodeCodePage(CP_ACP, bytes));
 }
 
-std::string encodeAnsi(std::string_view utf8)
-{
+std::string encodeAnsi(std::string_view utf8) {
     std::wstring wide = win::toWide(utf8);
     if (wide.empty())
         return {};
@@ -98,7 +92,8 @@ std::string encodeAnsi(std::string_view utf8)
         single.reserve(wide.size());
         for (std::size_t i = 0; i < wide.size(); ++i) {
             const wchar_t c = wide[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                wide[i + 1] <= 0xDFFF) {
                 single.push_back(L'?');
                 ++i;
             } else {
@@ -109,29 +104,28 @@ std::string encodeAnsi(std::string_view utf8)
     }
     const DWORD flags = (cp == CP_UTF8) ? 0 : WC_NO_BEST_FIT_CHARS;
     const char fallback = '?';
-    const int n = WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      cp == CP_UTF8 ? nullptr : &fallback, nullptr);
+    const int n = WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, cp == CP_UTF8 ? nullptr : &fallback, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(cp, flags, wide.data(), static_cast<int>(wide.size()), out.data(), n,
                         cp == CP_UTF8 ? nullptr : &fallback, nullptr);
     return out;
 }
 
-int collateNoCase(std::string_view a, std::string_view b)
-{
+int collateNoCase(std::string_view a, std::string_view b) {
     const std::wstring wa = win::toWide(a);
     const std::wstring wb = win::toWide(b);
     const int r = CompareStringEx(LOCALE_NAME_USER_DEFAULT, NORM_IGNORECASE, wa.data(),
-                                  static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
-                                  nullptr, nullptr, 0);
+                                  static_cast<int>(wa.size()), wb.data(),
+                                  static_cast<int>(wb.size()), nullptr, nullptr, 0);
     if (r == 0) // only on invalid arguments; fall back to an ordinal comparison
         return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(),
-                                    static_cast<int>(wb.size()), TRUE) - CSTR_EQUAL;
+                                    static_cast<int>(wb.size()), TRUE) -
+               CSTR_EQUAL;
     return r - CSTR_EQUAL;
 }
 
-void sortNoCase(std::vector<std::string>& names)
-{
+void sortNoCase(std::vector<std::string>& names) {
     // One sort key per name from the same locale and flags as collateNoCase; comparing the keys
     // bytewise gives the comparison's order without calling it n log n times.
     struct Keyed {
@@ -144,16 +138,18 @@ void sortNoCase(std::vector<std::string>& names)
         const std::wstring w = win::toWide(names[i]);
         std::string key;
         if (!w.empty()) {
-            const int n = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, w.data(),
-                                        static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr, 0);
+            const int n =
+                LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, w.data(),
+                              static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr, 0);
             key.resize(static_cast<std::size_t>(n));
             LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, w.data(),
-                          static_cast<int>(w.size()), reinterpret_cast<LPWSTR>(key.data()), n, nullptr,
-                          nullptr, 0);
+                          static_cast<int>(w.size()), reinterpret_cast<LPWSTR>(key.data()), n,
+                          nullptr, nullptr, 0);
         }
         keyed.push_back({std::move(key), i});
     }
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (auto& k : keyed)
