@@ -44,10 +44,8 @@ std::string includeName(std::string_view line) {
     return name;
 }
 
+// Only called for lines that hold "[" or "]".
 bool sectionName(std::string_view line, std::string& out) {
-    if (line.find_first_of("[]") == std::string_view::npos) {
-        return false;
-    }
     std::size_t close = line.find(']');
     std::string_view head = close == std::string_view::npos ? line : line.substr(0, close);
     // Dropping every "[" before cutting at the first "]" is the same as cutting first: removing
@@ -97,24 +95,35 @@ ParsedFile parseLtx(std::string_view text) {
     }
     ParsedFile parsed;
     std::string name;
+    const char* data = text.data();
+    const std::size_t size = text.size();
     std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            end = text.size();
+    while (pos < size) {
+        // One pass over the line finds its end and tells whether it can hold an include or a
+        // section at all; most lines of a game file are keys and hold neither.
+        bool hash = false;
+        bool bracket = false;
+        std::size_t end = pos;
+        for (; end < size; ++end) {
+            const char c = data[end];
+            if (c == '\n' || c == '\r') {
+                break;
+            }
+            hash |= c == '#';
+            bracket |= c == '[' || c == ']';
         }
-        std::string_view line = text.substr(pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end;
-        if (pos < text.size() && text[pos] == '\r') {
+        if (pos < size && data[pos] == '\r') {
             ++pos;
         }
-        if (pos < text.size() && text[pos] == '\n') {
+        if (pos < size && data[pos] == '\n') {
             ++pos;
         }
-        if (line.find("#include") != std::string_view::npos) {
+        if (hash && line.find("#include") != std::string_view::npos) {
             parsed.includes.push_back(includeName(line));
         }
-        if (sectionName(line, name)) {
+        if (bracket && sectionName(line, name)) {
             parsed.sections.push_back(name);
         }
     }

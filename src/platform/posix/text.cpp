@@ -144,14 +144,17 @@ std::string decodeText(std::string_view bytes) {
     }
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else if (b >= 0xC0) {
-            appendUtf8(out, 0x0410 + (b - 0xC0));
-        } else {
-            appendUtf8(out, kCp1251High[b - 0x80]);
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // Game files are mostly ASCII: copy such runs whole.
+        std::size_t start = i;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+        }
+        out.append(bytes.data() + start, i - start);
+        for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
+            auto b = static_cast<unsigned char>(bytes[i]);
+            appendUtf8(out, b >= 0xC0 ? char32_t(0x0410 + (b - 0xC0)) : char32_t(kCp1251High[b - 0x80]));
         }
     }
     return out;
