@@ -389,3 +389,39 @@ test("CoP search: the field's own text, Delete empties it, no length limit, Back
     T.eq(#s.w.edit_box:GetText(), 25, "no length limit of the script's own")
     T.eq(ui.selected(s.list), -1, "the selection does not change")
 end)
+
+test("keyboard translation tables: 93 characters, English to Russian in SoC, Russian to English in CS", function()
+    -- the runs of the two keyboard strings, English on the left, the Russian layout's characters on the right
+    local runs = {
+        { "qwertyuiop[]", "йцукенгшщзхъ" }, { "asdfghjkl;'", "фывапролджэ" }, { "zxcvbnm,./", "ячсмитьбю." },
+        { "QWERTYUIOP{}", "ЙЦУКЕНГШЩЗХЪ" }, { 'ASDFGHJKL:"', "ФЫВАПРОЛДЖЭ" }, { "ZXCVBNM<>?", "ЯЧСМИТЬБЮ," },
+        { "!@#$%^&*()", '!"№;%:?*()' }, { "-_+=\\|", "-_+=\\/" }, { " ", " " }, { "0123456789", "0123456789" },
+    }
+    for _, ed in ipairs { "soc", "cs" } do
+        local s = open(ed)
+        local want, n = {}, 0
+        for _, r in ipairs(runs) do
+            local eng, rus = r[1], s.c(r[2])
+            T.eq(#eng, #rus, "run " .. r[1])
+            for i = 1, #eng do
+                local a, b = eng:sub(i, i), rus:sub(i, i)
+                if ed == "soc" then want[a] = b else want[b] = a end
+                n = n + 1
+            end
+        end
+        T.eq(n, 93)
+        T.eq(s.w.translit, want, ed .. " translation table")
+    end
+end)
+
+-- The names are searched with ё read as е; the typed text is read the same way, so that a player who types ё
+-- (CS's Russian layout has it on the backtick key) still finds the name.
+test("a typed ё finds the name as е does (CS, CoP)", function()
+    for _, ed in ipairs { "cs", "cop" } do
+        local s = open(ed)
+        s.ui.click(s.w.edit_box)
+        if ed == "cop" then s.ui.key(s.ui.dik.DIK_DELETE) end
+        s.ui.type(s.c "ПУЛЕМЁ")
+        T.eq(top_row(s), 7, ed .. " ПУЛЕМЁ finds Пулемёт РПК")
+    end
+end)
