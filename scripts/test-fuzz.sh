@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Fuzzes the archive converter's decoders: builds the libFuzzer targets with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, replays the committed corpus, then fuzzes each
+# target for a short while (KORMALT_FUZZ_SECONDS, default 20) on a scratch copy of the corpus.
+# A crash leaves its input in build/fuzz-converter/artifacts/ and fails the script.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="$root/build/fuzz-converter"
+corpus="$root/tests/data/converter/fuzz"
+seconds="${KORMALT_FUZZ_SECONDS:-20}"
+cxx="${KORMALT_FUZZ_CXX:-}"
+if [[ -z "$cxx" ]]; then
+    for candidate in clang++-14 clang++; do
+        if command -v "$candidate" >/dev/null; then
+            cxx="$candidate"
+            break
+        fi
+    done
+fi
+if [[ -z "$cxx" ]]; then
+    echo "test-fuzz: no clang++ found (scripts/setup.sh installs it)" >&2
+    exit 1
+fi
+
+mkdir -p "$out/obj" "$out/artifacts"
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer
+       -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$root/src" -I"$root/tests/converter")
+
+# The decoding library as the program has it, minus the program's entry points and the Windows
+# file layer.
+sources=()
+for source in "$root"/src/converter/*.cpp "$root"/tests/converter/fuzz/fuzz_targets.cpp; do
+    case "$(basename "$source")" in
+        main_*.cpp | *_win.cpp) continue ;;
+    esac
+    sources+=("$source")
+done
+# Everything is rebuilt when any source or header changed since the last build.
+stamp="$out/obj/.stamp"
+if [[ ! -f "$stamp" ]] || [[ -n "$(find "$root/src/converter" "$root/tests/converter" \
+        -newer "$stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
+    rm -f "$out"/obj/*.o
+    # Two lanes, one per core: each compiles every second source.
+    compile_lane() {
+        local i
+        for ((i = $1; i < ${#sources[@]}; i += 2)); do
+            "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "${sources[i]}" \
+                -o "$out/obj/$(basename "${sources[i]}" .cpp).o" || return 1
+        done
+    }
+    compile_lane 0 &
+    lane0=$!
+    compile_lane 1 &
+    lane1=$!
+    wait "$lane0"
+    wait "$lane1"
+    touch "$stamp"
+fi
+
+status=0
+for target in chunks table body; do
+    binary="$out/fuzz_$target"
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/converter/fuzz/fuzz_$target.cpp" \
+        "$out"/obj/*.o -llzo2 -pthread -o "$binary"
+    echo "== fuzz_$target: corpus replay"
+    "$binary" -runs=0 "$corpus/$target" 2>&1 | tail -n 2
+    scratch="$(mktemp -d)"
+    cp "$corpus/$target"/* "$scratch/"
+    echo "== fuzz_$target: ${seconds}s of fuzzing"
+    if ! "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+        -artifact_prefix="$out/artifacts/$target-" "$scratch" 2>"$out/fuzz_$target.log"; then
+        tail -n 40 "$out/fuzz_$target.log" >&2
+        echo "test-fuzz: fuzz_$target failed; input kept in $out/artifacts/" >&2
+        status=1
+    else
+        grep -E '^#[0-9]+.*DONE' "$out/fuzz_$target.log" | tail -n 1 || true
+    fi
+    rm -rf "$scratch"
+done
+exit "$status"
