@@ -425,3 +425,19 @@ test("a typed ё finds the name as е does (CS, CoP)", function()
         T.eq(top_row(s), 7, ed .. " ПУЛЕМЁ finds Пулемёт РПК")
     end
 end)
+
+test("a window first opened before a game follows the game when shown again", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed, { game = false })
+        local btn = s.ui.find(s.w, "btn_spawn")
+        T.eq(btn:IsEnabled(), false, ed)
+        s.ui.key(s.ui.dik.DIK_ESCAPE)
+        s.h:load_game { alive = true }
+        s.h:module("ui_cheat_main").start_menu(s.menu)
+        T.eq(s.menu.spawn_dlg, s.w, ed .. " the same window")
+        T.eq(btn:IsEnabled(), true, ed .. " its spawn button now enabled")
+        s.ui.click_item(s.list, 0)
+        s.ui.click(btn)
+        T.eq(spawned_sections(s), { "wpn_val" }, ed)
+    end
+end)
