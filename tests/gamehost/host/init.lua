@@ -69,10 +69,13 @@ local function read_file(path)
     return data
 end
 
+-- Every file written, so that a host's folder can be removed without starting a process.
+local written = {}
 local function write_file(path, data)
     local f = assert(io.open(path, "wb"))
     f:write(data)
     f:close()
+    written[path] = true
 end
 
 local function is_dir(path)
@@ -109,6 +112,26 @@ local function find_ci(root, rel)
         path = found
     end
     return path
+end
+
+-- Fixture trees are read once per run: every host copies them, and starting processes is the slow part.
+local tree_cache = {}
+local function read_tree(dir)
+    local t = tree_cache[dir]
+    if t then return t end
+    t = { dirs = {}, files = {} }
+    local p = io.popen("cd " .. q(dir) .. " && find . -mindepth 1 \\( -type d -printf 'd %P\\n' \\) -o \\( -type f -printf 'f %P\\n' \\)")
+    for line in p:lines() do
+        local kind, rel = line:match("^(%a) (.*)$")
+        if kind == "d" then
+            t.dirs[#t.dirs + 1] = rel
+        elseif kind == "f" then
+            t.files[#t.files + 1] = { rel = rel, data = assert(read_file(dir .. "/" .. rel)) }
+        end
+    end
+    p:close()
+    tree_cache[dir] = t
+    return t
 end
 
 host.read_file = read_file
@@ -166,13 +189,18 @@ function host.new(opts)
     h.data_dir = h.root .. "/gamedata"
     h.scripts_dir = h.data_dir .. "/scripts"
     h.config_dir = h.data_dir .. "/" .. CONFIG_FOLDER[edition]
-    sh("mkdir -p " .. q(h.scripts_dir) .. " " .. q(h.config_dir))
-    if opts.config then sh("cp -R " .. q(opts.config) .. "/. " .. q(h.config_dir)) end
+    h.made_dirs = { [h.scripts_dir] = true, [h.config_dir] = true }
+    local tree = opts.config and read_tree(opts.config)
+    local dirs = { q(h.scripts_dir), q(h.config_dir) }
+    for _, rel in ipairs(tree and tree.dirs or {}) do
+        dirs[#dirs + 1] = q(h.config_dir .. "/" .. rel)
+        h.made_dirs[h.config_dir .. "/" .. rel] = true
+    end
+    sh("mkdir -p " .. table.concat(dirs, " "))
+    for _, f in ipairs(tree and tree.files or {}) do write_file(h.config_dir .. "/" .. f.rel, f.data) end
     for _, dir in ipairs(opts.scripts or {}) do
-        for _, name in ipairs(list_dir(dir)) do
-            if name:match("%.script$") then
-                write_file(h.scripts_dir .. "/" .. name:lower(), assert(read_file(dir .. "/" .. name)))
-            end
+        for _, f in ipairs(read_tree(dir).files) do
+            if f.rel:match("^[^/]*%.script$") then write_file(h.scripts_dir .. "/" .. f.rel:lower(), f.data) end
         end
     end
     for target, source in pairs(opts.files or {}) do h:install(source, target) end
@@ -237,7 +265,7 @@ function Host:install(source, target)
     else
         path = self.scripts_dir .. "/" .. target:lower()
     end
-    sh("mkdir -p " .. q(path:match("^(.*)/")))
+    self:make_dir(path:match("^(.*)/"))
     write_file(path, data)
 end
 
@@ -247,12 +275,42 @@ end
 
 function Host:write_config(rel, text)
     local path = self.config_dir .. "/" .. rel
-    sh("mkdir -p " .. q(path:match("^(.*)/")))
+    self:make_dir(path:match("^(.*)/"))
     write_file(path, text)
 end
 
+function Host:make_dir(dir)
+    if not self.made_dirs[dir] then
+        sh("mkdir -p " .. q(dir))
+        self.made_dirs[dir] = true
+    end
+end
+
 function Host:close()
-    if self.root then sh("rm -rf " .. q(self.root)) end
+    if not self.root then return end
+    local prefix = self.root .. "/"
+    for path in pairs(written) do
+        if path:sub(1, #prefix) == prefix then
+            os.remove(path)
+            written[path] = nil
+        end
+    end
+    local dirs = {}
+    for d in pairs(self.made_dirs) do
+        -- every folder between the root and a made one
+        while d and #d > #self.root do
+            dirs[d] = true
+            d = d:match("^(.*)/[^/]*$")
+        end
+    end
+    local list = {}
+    for d in pairs(dirs) do list[#list + 1] = d end
+    table.sort(list, function(a, b) return #a > #b end)
+    local clean = true
+    for _, d in ipairs(list) do
+        if not os.remove(d) then clean = false end
+    end
+    if not (clean and os.remove(self.root)) then sh("rm -rf " .. q(self.root)) end
     self.root = nil
 end
 
@@ -377,7 +435,7 @@ function Host:install_config(api)
                 if not data then return end
                 local target = dst:sub(1, #h.root) == h.root and dst or nil
                 if not target then api.fatal("file_copy outside the game folder: " .. tostring(dst)) end
-                sh("mkdir -p " .. q(target:match("^(.*)/")))
+                h:make_dir(target:match("^(.*)/"))
                 write_file(target, data)
                 h.copies = h.copies or {}
                 h.copies[#h.copies + 1] = { src, dst }
