@@ -4,12 +4,19 @@
 --   local h = host.new{ edition = "soc" | "cs" | "cop",
 --                       version = n,           -- script_server_object_version(); default 7 / 8 / 12
 --                       config  = dir,         -- fixture tree copied into gamedata/config(s) of a temp game folder
---                       scripts = { dir, ... } -- fixture folders whose *.script files go into gamedata/scripts
---                       files   = { ["target.script"] = "source path", ... } }
+--                       scripts = { dir, ... },-- fixture folders whose *.script files go into gamedata/scripts
+--                       files   = { ["target.script"] = "source path",            -- into gamedata/scripts
+--                                   ["config:ui/x.xml"] = "source path", ... },   -- into the config folder
+--                       last_save = true,      -- the main menu finds a valid last save
+--                       gs_profile = { online = b } }  -- CoP: a player logged in online
 --   h.env        the global table the game's scripts see (auto-loading NAME.script namespaces)
---   h:module(n)  loads/returns a script namespace as the engine's lazy loader does
---   h:load_game{alive=true} / h:unload_game()   alife() and db.actor on or off
---   h.console    console commands executed so far (the game's log);  h.spawned, h.sounds  recorded calls
+--   h:module(n)  loads/returns a script namespace as the engine's loader does (load errors raise here)
+--   h:load_game{ alive = true, actor = true } / h:unload_game() / h:kill_actor()   alife() and db.actor
+--   h:open_main_menu()   makes ui_main_menu.main_menu() as the engine does and shows it
+--   h:install(src, target), h:write_script(name, text), h:write_config(rel, text)   files of the game folder
+--   recorded:  h.console (console commands: the game's log), h.spawned (alife():create), h.sounds (plays),
+--              h.copies (file_copy), h.tutorials, h.paused, h.translations (count of translate_string calls),
+--              h.errors (script load errors), h.fatals (engine assertions)
 --   h:close()    removes the temp game folder
 --
 -- Contract with ui.lua (the window classes; loaded when the file exists):
