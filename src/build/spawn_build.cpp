@@ -156,7 +156,8 @@ std::optional<fs::path> foreignEntry(const fs::path& outputFolder) {
             return outputFolder;
         }
         fs::path relative = it->path().lexically_relative(outputFolder);
-        std::string key = lowerAscii(relative.generic_string());
+        std::string key = lowerAscii(platform::pathToUtf8(relative));
+        std::replace(key.begin(), key.end(), '\\', '/');
         fs::file_status entry = it->symlink_status(ec);
         if (ec) {
             return relative;

@@ -132,7 +132,7 @@ ParsedFile parseLtx(std::string_view text) {
 }
 
 const ParsedFile* ScanCache::load(const fs::path& path) {
-    auto [it, inserted] = m_files.try_emplace(path.native());
+    auto [it, inserted] = m_files.try_emplace(platform::pathToUtf8(path));
     if (inserted) {
         if (platform::fileExists(path)) {
             std::string bytes;
@@ -151,11 +151,11 @@ const ParsedFile* ScanCache::load(const fs::path& path) {
 }
 
 const std::unordered_map<std::string, std::string>& ScanCache::folderEntries(const fs::path& folder) {
-    auto [it, inserted] = m_folders.try_emplace(folder.native());
+    auto [it, inserted] = m_folders.try_emplace(platform::pathToUtf8(folder));
     if (inserted) {
         std::error_code ec;
         for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
-            std::string real = entry->path().filename().native();
+            std::string real = platform::pathToUtf8(entry->path().filename());
             // Two entries that differ only in case: the first one listed wins, as no rule can
             // say which one a case-blind system would have.
             it->second.try_emplace(foldName(real), real);
@@ -184,7 +184,7 @@ fs::path ScanCache::resolve(const fs::path& folder, std::string_view name) {
             const auto& entries = folderEntries(result);
             auto match = entries.find(foldName(part));
             if (match != entries.end()) {
-                candidate = result / match->second;
+                candidate = result / platform::pathFromUtf8(match->second);
             } else {
                 exact = false; // nothing below a missing part can exist
             }

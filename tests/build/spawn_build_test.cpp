@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "../scan/temp_tree.hpp"
@@ -111,17 +112,18 @@ TEST(CollectSpawnList, FolderWithoutTheEditionsConfigsFallsBackNineTimes) {
         kormalt::scan::ScanCache cache;
         StringList list = build::collectSpawnList(Edition::CoP, tree / chosen, {}, port, cache);
         EXPECT_EQ(list, fallbackList());
-        const std::string folder = (tree / chosen).string();
+        const std::string folder = kormalt::testing::text(tree / chosen);
+        const std::string& S = kormalt::testing::kSep;
         const StringList expected = {
-            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/weapons/weapons.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/misc/outfit.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/misc/artefacts.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/misc/items.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/misc/quest_items.ltx" + kTail,
-            "Не найден файл " + folder + "/configs/misc/unique_items.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "weapons" + S + "weapons.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "weapons" + S + "weapons.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "weapons" + S + "weapons.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "weapons" + S + "weapons.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "outfit.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "artefacts.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "items.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "quest_items.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "unique_items.ltx" + kTail,
         };
         EXPECT_EQ(port.messages, expected);
     }
@@ -243,7 +245,9 @@ protected:
         options.profile = tree / "no-profile.ini";
         options.carried = [this](std::string_view, std::string_view name) -> const payload::CarriedFile* {
             std::string upper(name);
-            std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+            for (char& c : upper) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
             auto it = m_table.find(upper);
             return it == m_table.end() ? nullptr : &it->second;
         };
@@ -322,7 +326,7 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
             FAIL() << "no error for " << file;
         } catch (const kormalt::platform::Error& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find((out / "gamedata").string()), std::string::npos) << text;
+            EXPECT_NE(text.find(kormalt::testing::text(out / "gamedata")), std::string::npos) << text;
             EXPECT_NE(text.find(named), std::string::npos) << text;
         }
         EXPECT_EQ(TempTree::read(out / "gamedata" / file), "player's own");
@@ -334,7 +338,11 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
     options.outputBase = out.root();
     out.write("elsewhere/scripts/spawn_list.ltx", "x");
     fs::create_directories(out / "gamedata");
-    fs::create_directory_symlink(out / "elsewhere/scripts", out / "gamedata/scripts");
+    std::error_code ec;
+    fs::create_directory_symlink(out / "elsewhere/scripts", out / "gamedata/scripts", ec);
+    if (ec) {
+        GTEST_SKIP() << "no folder links here: " << ec.message();
+    }
     EXPECT_THROW(run(Edition::CoP), kormalt::platform::Error);
     EXPECT_EQ(TempTree::read(out / "elsewhere/scripts/spawn_list.ltx"), "x");
 }
@@ -381,8 +389,8 @@ TEST_F(FullBuild, ListOnlyReplacesTheSpawnListAndNothingElse) {
 }
 
 TEST_F(FullBuild, UnreadableGameFileStopsBeforeTheOutputIsTouched) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (!kormalt::testing::permissionsBind()) {
+        GTEST_SKIP() << "file permissions do not keep this process from reading";
     }
     tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
     fs::permissions(tree / "gd/configs/misc/outfit.ltx", fs::perms::none);

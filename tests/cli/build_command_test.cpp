@@ -17,7 +17,7 @@ struct CliRun {
 
 CliRun cli(std::vector<std::string> args, const fs::path& workingFolder = {}) {
     platform::ProcessStart start;
-    start.program = KORMALT_CLI;
+    start.program = platform::programFolder() / KORMALT_CLI_NAME;
     start.args = std::move(args);
     start.workingFolder = workingFolder;
     CliRun run;
@@ -72,12 +72,14 @@ TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
 
     // SoC's default is "gamedata\" itself, taken from the current folder.
     tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
-    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out"}, tree.root());
+    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"}, tree.root());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::vector<std::string>{"out/gamedata/scripts/spawn_list.ltx"});
+    const std::string& S = kormalt::testing::kSep;
+    EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S + "spawn_list.ltx"});
     EXPECT_EQ(run.err.size(), 5u); // the five misc files
     EXPECT_EQ(run.err.at(0),
-              "Не найден файл gamedata/config/misc/outfit.ltx. Восcтановлены значения по умолчанию для этого файла");
+              "Не найден файл gamedata" + S + "config" + S + "misc" + S + "outfit.ltx" +
+                  ". Восcтановлены значения по умолчанию для этого файла");
     EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx").rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0), 0u);
 }
 
@@ -85,12 +87,12 @@ TEST(Cli, FullBuildInstallsThePayloadOrStopsAtTheFirstMissingFile) {
     TempTree tree;
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
-    CliRun run = cli({"build", "--edition", "cop", "--gamedata", (tree / "gd").string(), "--profile",
-                   (tree / "none.ini").string(), "--output", (tree / "out").string()});
+    CliRun run = cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"), "--profile",
+                   kormalt::testing::text(tree / "none.ini"), "--output", kormalt::testing::text(tree / "out")});
     const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
     if (payloadComplete(kormalt::Edition::CoP)) {
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, std::vector<std::string>{list.string()});
+        EXPECT_EQ(run.out, std::vector<std::string>{kormalt::testing::text(list)});
         EXPECT_EQ(tree.files("out/gamedata").size(), 5u);
     } else {
         EXPECT_EQ(run.exitCode, 1);
@@ -109,11 +111,11 @@ TEST(Cli, ForeignOutputFolderIsLeftAlone) {
     TempTree tree;
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("out/gamedata/textures/x.dds", "mod");
-    CliRun run = cli({"build", "--edition", "cop", "--gamedata", (tree / "gd").string(), "--output",
-                   (tree / "out").string()});
+    CliRun run = cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"), "--output",
+                   kormalt::testing::text(tree / "out")});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(run.err.empty());
-    EXPECT_NE(run.err.back().find((tree / "out/gamedata").string()), std::string::npos) << run.err.back();
+    EXPECT_NE(run.err.back().find(kormalt::testing::text(tree / "out/gamedata")), std::string::npos) << run.err.back();
     EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 
 #include "../scan/temp_tree.hpp"
@@ -98,7 +99,9 @@ TEST(Installer, UnwritableBaseNamesTheWindowScript) {
         payload::installPayload(Edition::SoC, base, table.lookup());
         FAIL() << "no error";
     } catch (const kormalt::platform::Error& error) {
-        EXPECT_STREQ(error.what(), ("Cannot create file \"" + script.string() + "\". Not a directory").c_str());
+        const std::string expected = "Cannot create file \"" + kormalt::testing::text(script) + "\". ";
+        EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
+        EXPECT_GT(std::string(error.what()).size(), expected.size()) << "no system text";
     }
 }
 

@@ -91,7 +91,7 @@ protected:
 TEST_F(FuncAllTest, MissingTopFileGivesMessageAndEmptyEmptyTopFileNothing) {
     EXPECT_TRUE(collect("none.ltx").empty());
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0], "Не найден файл " + (tree / "none.ltx").string());
+    EXPECT_EQ(port.messages[0], "Не найден файл " + kormalt::testing::text(tree / "none.ltx"));
 
     tree.write("empty.ltx", "");
     EXPECT_TRUE(collect("empty.ltx").empty());
@@ -216,8 +216,8 @@ TEST_F(FuncAllTest, RunawayFanOutEndsWithAClearError) {
 }
 
 TEST_F(FuncAllTest, UnreadableFileStopsWithThePlatformError) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    if (!kormalt::testing::permissionsBind()) {
+        GTEST_SKIP() << "file permissions do not keep this process from reading";
     }
     tree.write("top.ltx", "#include \"locked.ltx\"");
     auto locked = tree.write("locked.ltx", "[x]");
@@ -226,7 +226,7 @@ TEST_F(FuncAllTest, UnreadableFileStopsWithThePlatformError) {
         collect("top.ltx");
         FAIL() << "no error";
     } catch (const kormalt::platform::Error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + locked.string() + "\". ", 0), 0u);
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + kormalt::testing::text(locked) + "\". ", 0), 0u);
     }
 }
 

@@ -11,8 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
+#include <random>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+#include "platform/platform.hpp"
 #include "platform/user_port.hpp"
 
 namespace kormalt::testing {
@@ -22,8 +27,9 @@ class TempTree {
 public:
     TempTree() {
         static std::atomic<int> counter{0};
+        static const unsigned run = std::random_device{}();
         m_root = std::filesystem::temp_directory_path() /
-                 ("kormalt-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+                 ("kormalt-test-" + std::to_string(run) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root);
     }
@@ -70,6 +76,24 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// Whether taking a file's permissions away keeps this process from reading it: not for the
+// superuser, and not on Windows, where the permission bits only set the read-only flag.
+inline bool permissionsBind() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() != 0;
+#endif
+}
+
+// A path as the program writes it in messages.
+inline std::string text(const std::filesystem::path& path) {
+    return kormalt::platform::pathToUtf8(path);
+}
+
+// The system's folder separator, as messages show it.
+inline const std::string kSep(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
 class RecordingPort : public UserPort {
 public:
