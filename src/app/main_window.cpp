@@ -35,20 +35,20 @@ void setLinkLook(QLabel* label, LinkLook look) {
     QFont font = label->font();
     font.setBold(true);
     font.setUnderline(look == LinkLook::Hover);
+    QPalette palette = label->palette();
     switch (look) {
     case LinkLook::Initial:
         // The window-text colour of whatever the label sits on.
-        label->setPalette(QPalette());
+        palette.setColor(QPalette::WindowText, label->parentWidget()->palette().color(QPalette::WindowText));
         break;
     case LinkLook::Normal:
-    case LinkLook::Hover: {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText,
-                         look == LinkLook::Normal ? QColor(0, 0, 255) : QColor(255, 0, 0));
-        label->setPalette(palette);
+        palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+        break;
+    case LinkLook::Hover:
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
         break;
     }
-    }
+    label->setPalette(palette);
     label->setFont(font);
 }
 
@@ -89,6 +89,12 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
     return label;
 }
 
+// Text labels take the size of their caption, so a wider fallback face never cuts them off.
+QRect captionSized(QLabel* label, int left, int top) {
+    label->adjustSize();
+    return QRect(left, top, label->width(), label->height());
+}
+
 QLabel* makePicture(QWidget* parent, const char* name) {
     auto* picture = new QLabel(parent);
     picture->setObjectName(QString::fromUtf8(name));
@@ -101,8 +107,8 @@ QLabel* makePicture(QWidget* parent, const char* name) {
 TForm2::TForm2(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(tr8(kApplicationTitle));
-    buildLayout();
     buildMenu();
+    buildLayout();
     attachUnpackPage(this);
 
     Timer1 = new QTimer(this);
@@ -190,7 +196,7 @@ void TForm2::buildLayout() {
     Button3 = makeButton(TabSheet2, "Button3", "Распаковать ТЧ");
     m_unpackPageAnchors->place(Button3, QRect(2, 2, 87, 25));
     Вес = makeLabel(TabSheet2, "Вес", tr8("Версия игры:"));
-    m_unpackPageAnchors->place(Вес, QRect(2, 28, 67, 13));
+    m_unpackPageAnchors->place(Вес, captionSized(Вес, 2, 28));
     sSlider2 = new TsSlider(QStringLiteral("RU"), QStringLiteral("WW"), TabSheet2);
     sSlider2->setObjectName(QStringLiteral("sSlider2"));
     sSlider2->setSliderOn(true);
@@ -198,7 +204,7 @@ void TForm2::buildLayout() {
     Button6 = makeButton(TabSheet2, "Button6", "Распаковать ЧН");
     m_unpackPageAnchors->place(Button6, QRect(0, 96, 89, 25));
     Label1 = makeLabel(TabSheet2, "Label1", tr8("Распаковывать..."));
-    m_unpackPageAnchors->place(Label1, QRect(2, 124, 91, 13));
+    m_unpackPageAnchors->place(Label1, captionSized(Label1, 2, 124));
     sSlider1 = new TsSlider(tr8("Конфиги"), tr8("Всё"), TabSheet2);
     sSlider1->setObjectName(QStringLiteral("sSlider1"));
     sSlider1->setSliderOn(true);
@@ -240,6 +246,8 @@ void TForm2::buildLayout() {
     placeLink(Label2, "Label2", kormalt::app::links::kCommunityPage, 284, AnchorBottom);
     placeLink(Label4, "Label4", kormalt::app::links::kPortalPage, 583, AnchorRight | AnchorBottom);
 
+    // The bar's height as the skin draws it.
+    menuBar()->ensurePolished();
     const int menuHeight = menuBar()->sizeHint().height();
     resize(kClientWidth + 2 * kInnerBorder, kClientHeight + 2 * kInnerBorder + menuHeight);
 }
@@ -284,7 +292,7 @@ void TForm2::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted()) {
         // Closing the main window ends the program, whatever else is still open.
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     }
 }
 

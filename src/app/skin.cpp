@@ -8,9 +8,8 @@ namespace kormalt::app {
 
 QFont programFont() {
     QFont font(QStringLiteral("Tahoma"));
-    // Narrow sans faces first: the unpack page's buttons are sized for Tahoma's widths.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans Narrow"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+    // Faces with Tahoma's widths first: the unpack page's buttons are sized for them.
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                       QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Noto Sans")});
     font.setPixelSize(11);

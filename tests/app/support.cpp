@@ -1,0 +1,52 @@
+#include "support.hpp"
+
+#include <QApplication>
+#include <cmath>
+
+#include "app/dialogs.hpp"
+#include "app/startup.hpp"
+
+namespace apptest {
+
+void Recorder::install() {
+    auto& hooks = kormalt::app::dialogHooks();
+    hooks.folder = [this](const QString& title, const QString& preselect) {
+        folderTitles << title;
+        preselected << preselect;
+        return folderAnswer;
+    };
+    hooks.message = [this](const QString& caption, const QString& text, QMessageBox::Icon icon) {
+        boxes.push_back({caption, text, icon});
+    };
+    hooks.openUrl = [this](const QUrl& url) {
+        openedUrls << url.toString();
+        return browserWorks;
+    };
+}
+
+void Recorder::uninstall() { kormalt::app::dialogHooks() = {}; }
+
+void setUpProgram(QApplication& app) {
+    kormalt::app::setUpApplication(app);
+    kormalt::app::createWindows();
+}
+
+QStringList lines(const QString& text) { return text.split(u'\n'); }
+
+namespace {
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+} // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace apptest

@@ -1,0 +1,321 @@
+// The main window as it opens: every control by its object name with kind, text and geometry;
+// the centring rule; anchors and the re-centring of Label2 when the window is resized; the menu;
+// the slider switches.
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QEventLoop>
+#include <memory>
+
+#include "app/info_windows.hpp"
+#include "app/main_window.hpp"
+#include "app/placement.hpp"
+#include "app/slider_switch.hpp"
+#include "support.hpp"
+
+using kormalt::app::centredPosition;
+using kormalt::app::roundHalfEven;
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        Form2->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    }
+
+    void windowsExistOnceInOrder() {
+        QVERIFY(Form2 && Form3 && Form4 && Form5);
+        QCOMPARE(Form2->objectName(), QStringLiteral("Form2"));
+        QCOMPARE(Form2->windowTitle(), QStringLiteral("Kormalt 1.2"));
+        QVERIFY(!Form3->isVisible() && !Form4->isVisible() && !Form5->isVisible());
+    }
+
+    void clientAreaAndPages() {
+        QCOMPARE(Form2->clientArea->size(), QSize(785, 404));
+        QCOMPARE(Form2->clientArea->mapTo(Form2->centralWidget(), QPoint(0, 0)), QPoint(2, 2));
+        auto* pages = apptest::control<QTabWidget>(Form2, "PageControl1");
+        QCOMPARE(pages->geometry(), QRect(0, 0, 786, 381));
+        QCOMPARE(pages->count(), 2);
+        QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet1"));
+        QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("TabSheet2"));
+        QCOMPARE(pages->tabText(0), QStringLiteral("Сборка Vostrel"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Распаковщик GameData"));
+        QCOMPARE(pages->currentWidget(), Form2->TabSheet2);
+        // The pages have the size their controls are laid out for.
+        QCOMPARE(Form2->TabSheet2->size(), QSize(kormalt::app::kPageWidth, kormalt::app::kPageHeight));
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("geometry");
+        const auto row = [](const char* name, const char* kind, const char* text, QRect r) {
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromLatin1(kind) << QString::fromUtf8(text) << r;
+        };
+        row("Button1", "QPushButton", "Создать ТЧ", {12, 3, 75, 25});
+        row("Button2", "QPushButton", "Создать ЗП", {12, 35, 75, 25});
+        row("Button5", "QPushButton", "Создать ЧН", {12, 66, 75, 25});
+        row("Memo1", "QPlainTextEdit", "", {112, 0, 663, 327});
+        row("ProgressBar2", "QProgressBar", "", {0, 333, 775, 17});
+        row("Image1", "QLabel", "", {8, 229, 75, 96});
+        row("Button3", "QPushButton", "Распаковать ТЧ", {2, 2, 87, 25});
+        row("sSlider2", "TsSlider", "RU", {0, 43, 89, 21});
+        row("Button6", "QPushButton", "Распаковать ЧН", {0, 96, 89, 25});
+        row("sSlider1", "TsSlider", "Конфиги", {2, 144, 90, 21});
+        row("Button4", "QPushButton", "Распаковать ЗП", {0, 197, 89, 25});
+        row("Memo2", "QPlainTextEdit", "", {112, 0, 663, 327});
+        row("ProgressBar1", "QProgressBar", "", {0, 333, 775, 17});
+        row("Image2", "QLabel", "", {8, 229, 75, 96});
+    }
+
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QRect, geometry);
+        auto* w = Form2->findChild<QWidget*>(name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
+        QCOMPARE(w->geometry(), geometry);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            QCOMPARE(button->text(), text);
+        }
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            QVERIFY(memo->toPlainText().isEmpty());
+            QVERIFY(!memo->isReadOnly());
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
+        if (auto* bar = qobject_cast<QProgressBar*>(w)) {
+            QCOMPARE(bar->value(), 0);
+        }
+        const bool onBuildPage = Form2->TabSheet1->isAncestorOf(w);
+        QCOMPARE(w->parentWidget(), onBuildPage ? Form2->TabSheet1 : Form2->TabSheet2);
+    }
+
+    void textLabelsAndPictures() {
+        auto* version = apptest::control<QLabel>(Form2, "Вес");
+        QCOMPARE(version->text(), QStringLiteral("Версия игры:"));
+        QCOMPARE(version->pos(), QPoint(2, 28));
+        auto* unpackWhat = apptest::control<QLabel>(Form2, "Label1");
+        QCOMPARE(unpackWhat->text(), QStringLiteral("Распаковывать..."));
+        QCOMPARE(unpackWhat->pos(), QPoint(2, 124));
+        for (QLabel* label : {version, unpackWhat}) {
+            QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->objectName()));
+        }
+        // The cover is stretched into its box, and the unpack page shows a copy of it.
+        QVERIFY(Form2->Image1->hasScaledContents() && Form2->Image2->hasScaledContents());
+        const QPixmap cover = Form2->Image1->pixmap();
+        QCOMPARE(cover.size(), QSize(803, 1024));
+        QCOMPARE(Form2->Image2->pixmap().toImage(), cover.toImage());
+    }
+
+    void linkLabelsSitAtTheFoot() {
+        const struct {
+            const char* name;
+            int left;
+        } links[] = {{"Label3", 35}, {"Label2", -1}, {"Label4", 583}};
+        for (const auto& link : links) {
+            auto* label = apptest::control<QLabel>(Form2, link.name);
+            const QRect onClient(label->mapTo(Form2->clientArea, QPoint(0, 0)), label->size());
+            QCOMPARE(onClient.top(), 387);
+            QCOMPARE(onClient.height(), 13);
+            if (link.left >= 0) {
+                QCOMPARE(onClient.left(), link.left);
+            }
+            QVERIFY(label->font().bold());
+            QCOMPARE(label->text(), label->toolTip());
+            QVERIFY(label->text().startsWith(QStringLiteral("https://")));
+            QCOMPARE(label->width(), label->sizeHint().width());
+        }
+    }
+
+    void fontIsTahomaElevenPixels() {
+        for (QWidget* w : Form2->findChildren<QWidget*>()) {
+            if (qobject_cast<QLabel*>(w) && w->font().bold()) {
+                continue; // the link labels: same face and size, bold
+            }
+            QCOMPARE(w->font().pixelSize(), 11);
+            QCOMPARE(w->font().families().value(0), QStringLiteral("Tahoma"));
+        }
+    }
+
+    void menu() {
+        QCOMPARE(Form2->menuBar()->actions().size(), 1);
+        auto* top = apptest::control<QMenu>(Form2, "d1");
+        QCOMPARE(top->title(), QStringLiteral("О программе"));
+        const QList<QAction*> entries = top->actions();
+        QCOMPARE(entries.size(), 5);
+        const char* names[] = {"H1", "J1", "N1", "N2", "N3"};
+        const char* captions[] = {"Помощь", "О программе", "История версий", "", "Закрыть"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(entries[i]->objectName(), QString::fromLatin1(names[i]));
+            QCOMPARE(entries[i]->isSeparator(), i == 3);
+            if (i != 3) {
+                QCOMPARE(entries[i]->text(), QString::fromUtf8(captions[i]));
+            }
+            QVERIFY(entries[i]->shortcut().isEmpty());
+        }
+    }
+
+    void timerInterval() {
+        QCOMPARE(Form2->Timer1->interval(), 50);
+        QCOMPARE(Form2->Timer1->objectName(), QStringLiteral("Timer1"));
+    }
+
+    void sliderSwitchFlipsOnClick() {
+        TsSlider* language = Form2->sSlider2;
+        QVERIFY(language->SliderOn());
+        QCOMPARE(language->caption(), QStringLiteral("RU"));
+        QTest::mouseClick(language, Qt::LeftButton);
+        QVERIFY(!language->SliderOn());
+        QCOMPARE(language->caption(), QStringLiteral("WW"));
+        QCOMPARE(language->text(), QStringLiteral("WW"));
+        language->setFocus();
+        QTest::keyClick(language, Qt::Key_Space);
+        QVERIFY(language->SliderOn());
+        QCOMPARE(language->caption(), QStringLiteral("RU"));
+
+        TsSlider* what = Form2->sSlider1;
+        QCOMPARE(what->onCaption(), QStringLiteral("Конфиги"));
+        QCOMPARE(what->offCaption(), QStringLiteral("Всё"));
+        QVERIFY(what->SliderOn());
+        QCOMPARE(language->font().pixelSize(), 11);
+    }
+
+    void roundingHalvesToEven_data() {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("400.5") << 400.5 << 400;
+        QTest::newRow("401.5") << 401.5 << 402;
+        QTest::newRow("683") << 683.0 << 683;
+        QTest::newRow("0.5") << 0.5 << 0;
+        QTest::newRow("1.5") << 1.5 << 2;
+        QTest::newRow("2.4") << 2.4 << 2;
+        QTest::newRow("2.6") << 2.6 << 3;
+        QTest::newRow("-0.5") << -0.5 << 0;
+        QTest::newRow("-1.5") << -1.5 << -2;
+        QTest::newRow("-2.5") << -2.5 << -2;
+    }
+    void roundingHalvesToEven() {
+        QFETCH(double, x);
+        QFETCH(int, rounded);
+        QCOMPARE(roundHalfEven(x), rounded);
+    }
+
+    void centringRule_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("801 wide on 1366") << QSize(1366, 768) << QSize(801, 451) << QPoint(283, 384 - 226);
+        QTest::newRow("803 wide on 1366") << QSize(1366, 768) << QSize(803, 453) << QPoint(281, 384 - 226);
+        QTest::newRow("halves rounded apart") << QSize(1365, 767) << QSize(801, 451) << QPoint(682 - 400, 384 - 226);
+        QTest::newRow("wider than the screen") << QSize(800, 600) << QSize(1000, 700) << QPoint(-100, -50);
+        QTest::newRow("same size") << QSize(800, 600) << QSize(800, 600) << QPoint(0, 0);
+    }
+    void centringRule() {
+        QFETCH(QSize, screen);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, place);
+        QCOMPARE(centredPosition(screen, window), place);
+    }
+
+    void everyWindowWasCentred() {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        // The information windows have not been moved since they were created.
+        for (QWidget* w : {static_cast<QWidget*>(Form3), static_cast<QWidget*>(Form4),
+                           static_cast<QWidget*>(Form5)}) {
+            QCOMPARE(w->pos(), centredPosition(screen, kormalt::app::outerSize(w)));
+        }
+        TForm2 fresh;
+        QCOMPARE(fresh.pos(), centredPosition(screen, kormalt::app::outerSize(&fresh)));
+    }
+
+    void widening_data() {
+        QTest::addColumn<int>("extraWidth");
+        QTest::addColumn<int>("extraHeight");
+        QTest::newRow("wider") << 215 << 0;
+        QTest::newRow("wider by one") << 216 << 0;
+        QTest::newRow("wider and taller") << 301 << 120;
+    }
+    void widening() {
+        QFETCH(int, extraWidth);
+        QFETCH(int, extraHeight);
+        TForm2 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QSize start = w.size();
+        const int label4Gap = w.clientArea->width() - (w.Label4->mapTo(w.clientArea, QPoint()).x() + w.Label4->width());
+        w.resize(start + QSize(extraWidth, extraHeight));
+        QTRY_COMPARE(w.clientArea->size(), QSize(785 + extraWidth, 404 + extraHeight));
+
+        QCOMPARE(w.PageControl1->geometry(), QRect(0, 0, 786 + extraWidth, 381 + extraHeight));
+        // A page follows the tab control when it is in front.
+        QTRY_COMPARE(w.Memo2->geometry(), QRect(112, 0, 663 + extraWidth, 327 + extraHeight));
+        QCOMPARE(w.ProgressBar1->geometry(), QRect(0, 333 + extraHeight, 775 + extraWidth, 17));
+        QCOMPARE(w.Button4->geometry(), QRect(0, 197, 89, 25));
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        QTRY_COMPARE(w.Memo1->geometry(), QRect(112, 0, 663 + extraWidth, 327 + extraHeight));
+        QCOMPARE(w.ProgressBar2->geometry(), QRect(0, 333 + extraHeight, 775 + extraWidth, 17));
+        QCOMPARE(w.Button1->geometry(), QRect(12, 3, 75, 25));
+        QCOMPARE(w.Image1->geometry(), QRect(8, 229, 75, 96));
+
+        const auto onClient = [&w](QLabel* label) { return label->mapTo(w.clientArea, QPoint()); };
+        QCOMPARE(onClient(w.Label3), QPoint(35, 387 + extraHeight));
+        QCOMPARE(w.clientArea->width() - (onClient(w.Label4).x() + w.Label4->width()), label4Gap);
+        QCOMPARE(onClient(w.Label4).y(), 387 + extraHeight);
+        // Label2 is centred on the window's outer width, the difference rounded once.
+        const int outer = w.frameGeometry().width();
+        QCOMPARE(w.Label2->x(), roundHalfEven((outer - w.Label2->width()) / 2.0));
+        QCOMPARE(onClient(w.Label2).y(), 387 + extraHeight);
+    }
+
+    void label2RoundsTheDifferenceOnce() {
+        TForm2 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const int labelWidth = w.Label2->width();
+        // One width where the difference ends in a half: rounding each half on its own would
+        // land one pixel off for one of the two parities.
+        for (int extra = 0; extra < 4; ++extra) {
+            w.resize(900 + extra, w.height());
+            QTRY_COMPARE(w.width(), 900 + extra);
+            const int outer = w.frameGeometry().width();
+            QCOMPARE(w.Label2->x(), roundHalfEven(outer / 2.0 - labelWidth / 2.0));
+        }
+    }
+
+    // Last, since the program's end is asked of the whole application.
+    void closeEndsTheProgramWithoutAQuestion() {
+        TForm2 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        apptest::Recorder recorder;
+        recorder.install();
+        QEventLoop loop;
+        QTimer::singleShot(0, &w, [&w] { w.N3->trigger(); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(7); });
+        const int status = loop.exec();
+        apptest::Recorder::uninstall();
+        QCOMPARE(status, 0);
+        QVERIFY(!w.isVisible());
+        QVERIFY(recorder.boxes.isEmpty());
+    }
+};
+
+std::unique_ptr<QObject> makeWindowsTest() { return std::make_unique<WindowsTest>(); }
+
+#include "windows_test.moc"
