@@ -211,6 +211,10 @@ test("spawn_item: one item into the inventory and one sound per call, only with 
     })
     T.eq(#h.sounds, 2)
     T.eq(h.sounds[1], { path = "detectors\\contact_1", obj = h.actor, delay = 0, flags = 2 })
+    -- a name the game does not know would end the game in the engine: logged, nothing made
+    m.spawn_item("no_such_item")
+    T.eq(#h.spawned, 2, "unknown section")
+    T.eq(h.console[#h.console], "load ~cheat~ ERROR! Section not found: [no_such_item]")
     h:kill_actor()
     m.spawn_item("wpn_ak74")
     T.eq(#h.spawned, 2, "dead player")
