@@ -458,23 +458,31 @@ function Host:install_config(api)
     env.getFS = function() return the_fs end
 end
 
--- String tables: localization.ltx names the language and the files under text/<language>/.
+-- String tables: localization.ltx names the language; SoC reads the files its `files` key lists from
+-- text/<language>/, CS and CoP read every .xml file of that folder.
 function Host:load_strings()
     local strings = {}
     local store = self:open_config("localization.ltx")
     local st = store.sections["string_table"]
-    if st then
-        local lang = st.items["language"] or "rus"
-        local files = st.items["files"] or ""
-        for name in files:gmatch("[^,]+") do
-            local rel = "text/" .. lang .. "/" .. ini.trim(name) .. ".xml"
-            local p = find_ci(self.config_dir, rel)
-            if not p then self.api.fatal("string table not found: " .. rel) end
-            local xml = read_file(p)
-            for id, body in xml:gmatch('<string%s+id%s*=%s*"([^"]*)"%s*>(.-)</string>') do
-                local text = body:match("<text>(.-)</text>") or ""
-                strings[id] = text
-            end
+    if not st then return strings end
+    local lang = st.items["language"] or "rus"
+    local names = {}
+    if self.edition == "soc" then
+        for name in (st.items["files"] or ""):gmatch("[^,]+") do names[#names + 1] = ini.trim(name) .. ".xml" end
+    else
+        local dir = find_ci(self.config_dir, "text/" .. lang)
+        for _, name in ipairs(dir and list_dir(dir) or {}) do
+            if name:lower():match("%.xml$") then names[#names + 1] = name end
+        end
+        table.sort(names)
+    end
+    for _, name in ipairs(names) do
+        local rel = "text/" .. lang .. "/" .. name
+        local p = find_ci(self.config_dir, rel)
+        if not p then self.api.fatal("string table not found: " .. rel) end
+        local xml = read_file(p)
+        for id, body in xml:gmatch('<string%s+id%s*=%s*"([^"]*)"%s*>(.-)</string>') do
+            strings[id] = body:match("<text>(.-)</text>") or ""
         end
     end
     return strings

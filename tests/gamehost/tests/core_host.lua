@@ -179,6 +179,13 @@ test("file aliases, copying, strings, simulation", function()
     T.eq(h.env.game.translate_string("st_medkit"), "\192\239\242\229\247\234\224")
     T.eq(h.env.game.translate_string("no id"), "no id")
     T.raises(function() h.env.game.translate_string(nil) end, "no matching overload")
+    -- SoC reads only the string tables that localization.ltx lists; CS and CoP read the whole folder
+    for _, ed in ipairs { "soc", "cop" } do
+        local hh = gh.host { edition = ed, config = gh.fixtures .. "config" }
+        hh:write_config("text/rus/st_extra.xml", '<string_table><string id="st_extra"><text>x</text></string></string_table>')
+        T.eq(hh.env.game.translate_string("st_extra"), ed == "soc" and "st_extra" or "x", ed)
+        T.eq(hh.env.game.translate_string("st_bandage"), "\193\232\237\242", ed)
+    end
     T.eq(h.env.alife(), nil)
     h:load_game()
     T.raises(function() h.env.alife():create("no_such_section", h.env.vector(), 0, 0, 0) end, "Can't find section")
