@@ -189,6 +189,37 @@ private slots:
         QVERIFY(allLook(w, Look::Normal));
     }
 
+    void clickThatActivatesTheWindow_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("stopsTimer");
+        QTest::newRow("tab strip") << QStringLiteral("tabs") << false;
+        QTest::newRow("build page") << QStringLiteral("TabSheet1") << true;
+        QTest::newRow("button on the build page") << QStringLiteral("Button1") << true;
+    }
+    void clickThatActivatesTheWindow() {
+        QFETCH(QString, target);
+        QFETCH(bool, stopsTimer);
+        TForm2 w;
+        w.PageControl1->setCurrentWidget(w.TabSheet1);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(!w.isActiveWindow());
+        w.Timer1->start(60000);
+        enter(w.Label2);
+        QWidget* under = target == u"tabs"        ? static_cast<QWidget*>(w.PageControl1->tabBar())
+                         : target == u"TabSheet1" ? w.TabSheet1
+                                                  : static_cast<QWidget*>(w.Button1);
+        // Only the press matters here; it must not start a build.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), under->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(under, &press);
+        QVERIFY(allLook(w, Look::Normal));
+        QCOMPARE(w.Timer1->isActive(), !stopsTimer);
+    }
+
     void clickOpensTheLabelsOwnAddress() {
         auto w = settledWindow();
         apptest::Recorder recorder;
