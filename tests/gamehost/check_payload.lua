@@ -15,12 +15,23 @@ local function fail(name, why)
     print("BAD  " .. name .. ": " .. why)
 end
 
--- A run of bytes that decodes as UTF-8 multi-byte text is the sign of a file saved in the wrong encoding;
--- two Cyrillic letters in Windows-1251 rarely form one (lead 0xC0-0xDF needs a 0x80-0xBF follower: "Р°"...).
+-- A file with 8-bit bytes that is valid UTF-8 throughout was saved in the wrong encoding: Russian text in
+-- Windows-1251 practically never forms valid UTF-8 sequences all the way through.
 local function looks_utf8(data)
-    local hits = 0
-    for lead, cont in data:gmatch("([\208\209])([\128-\191])") do hits = hits + 1 end
-    return hits >= 3
+    if not data:find("[\128-\255]") then return false end
+    local i, n = 1, #data
+    while i <= n do
+        local b = data:byte(i)
+        local len = b < 0x80 and 1 or (b >= 0xC2 and b <= 0xDF) and 2 or (b >= 0xE0 and b <= 0xEF) and 3
+            or (b >= 0xF0 and b <= 0xF4) and 4 or nil
+        if not len then return false end
+        for k = 1, len - 1 do
+            local c = data:byte(i + k)
+            if not c or c < 0x80 or c > 0xBF then return false end
+        end
+        i = i + len
+    end
+    return true
 end
 
 for _, name in ipairs(names) do
