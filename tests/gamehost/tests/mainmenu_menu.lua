@@ -68,6 +68,17 @@ test("F1 with no window module for the edition keeps the main menu", function()
     end
 end)
 
+test("F1 without the menu core does nothing", function()
+    for _, ed in ipairs(EDITIONS) do
+        local h = gh.host { edition = ed, config = FIX .. "config", scripts = { FIX .. "scripts" },
+                            files = { ["ui_main_menu.script"] = gh.payload_dir .. "ui_main_menu_" .. ed .. ".script",
+                                      ["config:ui/ui_mm_main.xml"] = FIX .. "ui_" .. ed .. "/ui_mm_main.xml" } }
+        local wnd = h:open_main_menu()
+        T.eq(press(h, wnd, "DIK_F1"), true, ed)
+        T.eq(h.ui.top(), wnd, ed)
+    end
+end)
+
 test("Q quits at once; the handler answers true for every key and action", function()
     for _, ed in ipairs(EDITIONS) do
         for _, game in ipairs { false, true } do
