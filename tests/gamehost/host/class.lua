@@ -163,33 +163,33 @@ function M.new(env)
         end
     end
 
-    function lib.native_class(spec)
-        local rep = new_rep(spec.name)
+    function lib.native_class(def)
+        local rep = new_rep(def.name)
         rep.native = true
-        rep.ctor = spec.ctor
-        if spec.base then
-            local b = reps[spec.base]
-            if not b then error("native_class " .. spec.name .. ": base is not a class") end
+        rep.ctor = def.ctor
+        if def.base then
+            local b = reps[def.base]
+            if not b then error("native_class " .. def.name .. ": base is not a class") end
             inherit(rep, b)
             local props = {}
             for k, v in pairs(b.properties) do props[k] = v end
             rep.properties = props
         end
-        for k, v in pairs(spec.statics or {}) do rep.statics[k] = v end
-        for k, v in pairs(spec.properties or {}) do rep.properties[k] = v end
-        for mname, fn in pairs(spec.methods or {}) do
+        for k, v in pairs(def.statics or {}) do rep.statics[k] = v end
+        for k, v in pairs(def.properties or {}) do rep.properties[k] = v end
+        for mname, fn in pairs(def.methods or {}) do
             local wrapped = function(self, ...)
                 local st = states[self]
                 if st == nil or not derives(st.rep, rep) or st.cpp == nil then
-                    error("no matching overload of " .. spec.name .. "::" .. mname
-                        .. " (called without a " .. spec.name .. " object; '.' in place of ':'?)", 2)
+                    error("no matching overload of " .. def.name .. "::" .. mname
+                        .. " (called without a " .. def.name .. " object; '.' in place of ':'?)", 2)
                 end
                 return fn(self, ...)
             end
             rep.members[mname] = wrapped
             rep.defaults[mname] = wrapped
         end
-        rawset(env, spec.name, rep.cls)
+        rawset(env, def.name, rep.cls)
         return rep.cls
     end
 

@@ -42,7 +42,7 @@ return function(env, edition, host)
         return obj
     end
 
-    local function define(spec) return host.native_class(spec) end
+    local function define(def) return host.native_class(def) end
 
     ---------------------------------------------------------------------------------------------------------------
     -- Constants
