@@ -6,16 +6,15 @@
 // Without a display the program runs on Qt's offscreen platform; set QT_QPA_PLATFORM to measure
 // another one (xcb under Xvfb, for instance).
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,7 +49,8 @@ bool runOnce(const char* program, Sample& sample) {
         seen.append(buffer, static_cast<std::size_t>(got));
         if (sample.shownMs < 0 && seen.find("shown\n") != std::string::npos) {
             sample.shownMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
         }
     }
     close(out[0]);
@@ -68,7 +68,8 @@ bool runOnce(const char* program, Sample& sample) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const char* program = argc > 2 ? argv[2] : KORMALT_PROGRAM;
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
     std::printf("program: %s (platform %s)\n", program,

@@ -39,9 +39,11 @@ void messageBox(QWidget* owner, const QString& caption, const QString& text, QMe
 
 } // namespace
 
-std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& preselect) {
-    const QString start =
-        !preselect.isEmpty() && QFileInfo(preselect).isDir() ? QDir(preselect).absolutePath() : QString();
+std::optional<QString> chooseFolder(QWidget* owner, const QString& title,
+                                    const QString& preselect) {
+    const QString start = !preselect.isEmpty() && QFileInfo(preselect).isDir()
+                              ? QDir(preselect).absolutePath()
+                              : QString();
     if (const auto& hook = dialogHooks().folder) {
         auto answer = hook(title, start);
         if (!answer) {

@@ -21,7 +21,8 @@ struct DialogHooks {
     // nothing is preselected); returns the chosen folder or nullopt for a cancel.
     std::function<std::optional<QString>(const QString& title, const QString& preselected)> folder;
     // Replaces a message box: gets its caption, its text and its icon.
-    std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)> message;
+    std::function<void(const QString& caption, const QString& text, QMessageBox::Icon icon)>
+        message;
     // Replaces handing an address to the system's browser; returns whether that worked.
     std::function<bool(const QUrl& url)> openUrl;
 };

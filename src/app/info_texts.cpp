@@ -7,6 +7,8 @@
 
 namespace kormalt::app {
 
+// clang-format off
+
 QStringList helpText() {
     return {
         QString::fromUtf8("Kormalt S.T.A.L.K.E.R ShOC/COP."),
@@ -93,5 +95,7 @@ QStringList aboutText() {
         QString::fromUtf8("Автор программы: Brisk_Volmerand"),
     };
 }
+
+// clang-format on
 
 } // namespace kormalt::app

@@ -1,12 +1,12 @@
 #include "app/info_windows.hpp"
 
+#include "app/info_texts.hpp"
+#include "app/placement.hpp"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
-
-#include "app/info_texts.hpp"
-#include "app/placement.hpp"
 
 TForm3* Form3 = nullptr;
 TForm4* Form4 = nullptr;
@@ -16,8 +16,8 @@ using namespace kormalt::app;
 
 namespace {
 
-constexpr Qt::WindowFlags kSizeableFrame = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                           Qt::WindowCloseButtonHint;
+constexpr Qt::WindowFlags kSizeableFrame =
+    Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 QPlainTextEdit* makeTextBox(QDialog* owner, const QStringList& lines) {
     auto* memo = new QPlainTextEdit(owner);
@@ -62,8 +62,12 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TForm3::FormCreate() { centreOnScreen(this); }
-void TForm3::Button1Click() { close(); }
+void TForm3::FormCreate() {
+    centreOnScreen(this);
+}
+void TForm3::Button1Click() {
+    close();
+}
 
 TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     buildTextWindow(this, "Form4", QString::fromUtf8("История изменений"), QSize(535, 301),
@@ -71,14 +75,18 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TForm4::FormCreate() { centreOnScreen(this); }
-void TForm4::Button1Click() { close(); }
+void TForm4::FormCreate() {
+    centreOnScreen(this);
+}
+void TForm4::Button1Click() {
+    close();
+}
 
 TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Form5"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(568, 302);
 
     RichEdit1 = new QTextEdit(this);
@@ -109,7 +117,8 @@ void TForm5::FormCreate() {
         const qsizetype position = found + 1; // counted from 1
         QTextCursor cursor(RichEdit1->document());
         cursor.setPosition(static_cast<int>(position - shift));
-        cursor.setPosition(static_cast<int>(position - shift + needle.size()), QTextCursor::KeepAnchor);
+        cursor.setPosition(static_cast<int>(position - shift + needle.size()),
+                           QTextCursor::KeepAnchor);
         QTextCharFormat emphasis;
         emphasis.setFontWeight(QFont::Bold);
         emphasis.setFontUnderline(true);
@@ -124,4 +133,6 @@ void TForm5::FormCreate() {
     centreOnScreen(this);
 }
 
-void TForm5::Button1Click() { close(); }
+void TForm5::Button1Click() {
+    close();
+}

@@ -5,15 +5,15 @@
 //   kormalt --quit-when-shown     prints "shown" once the main window is on screen and ends
 //                                 (used to measure start-up)
 
+#include "app/info_windows.hpp"
+#include "app/main_window.hpp"
+#include "app/startup.hpp"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-
-#include "app/info_windows.hpp"
-#include "app/main_window.hpp"
-#include "app/startup.hpp"
 
 namespace {
 
@@ -24,7 +24,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && !m_done) {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() &&
+            !m_done) {
             m_done = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);

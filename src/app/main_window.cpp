@@ -1,5 +1,14 @@
 #include "app/main_window.hpp"
 
+#include "app/dialogs.hpp"
+#include "app/info_windows.hpp"
+#include "app/links.hpp"
+#include "app/placement.hpp"
+#include "app/skin.hpp"
+#include "app/slider_switch.hpp"
+#include "app/unpack_page.hpp"
+#include "app/window_user_port.hpp"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,15 +25,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/dialogs.hpp"
-#include "app/info_windows.hpp"
-#include "app/links.hpp"
-#include "app/placement.hpp"
-#include "app/skin.hpp"
-#include "app/slider_switch.hpp"
-#include "app/unpack_page.hpp"
-#include "app/window_user_port.hpp"
-
 TForm2* Form2 = nullptr;
 
 using namespace kormalt::app;
@@ -39,7 +39,8 @@ void setLinkLook(QLabel* label, LinkLook look) {
     switch (look) {
     case LinkLook::Initial:
         // The window-text colour of whatever the label sits on.
-        palette.setColor(QPalette::WindowText, label->parentWidget()->palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::WindowText,
+                         label->parentWidget()->palette().color(QPalette::WindowText));
         break;
     case LinkLook::Normal:
         palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -56,7 +57,9 @@ void setLinkLook(QLabel* label, LinkLook look) {
 
 namespace {
 
-QString tr8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString tr8(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
 
 QPlainTextEdit* makeMemo(QWidget* parent, const char* name) {
     auto* memo = new QPlainTextEdit(parent);
@@ -313,30 +316,63 @@ void TForm2::runBuild(kormalt::Edition edition) {
     setRunButtonsEnabled(true);
 }
 
-void TForm2::Button1Click() { runBuild(kormalt::Edition::SoC); }
-void TForm2::Button2Click() { runBuild(kormalt::Edition::CoP); }
-void TForm2::Button5Click() { runBuild(kormalt::Edition::CS); }
+void TForm2::Button1Click() {
+    runBuild(kormalt::Edition::SoC);
+}
+void TForm2::Button2Click() {
+    runBuild(kormalt::Edition::CoP);
+}
+void TForm2::Button5Click() {
+    runBuild(kormalt::Edition::CS);
+}
 
-void TForm2::H1Click() { Form3->exec(); }
-void TForm2::J1Click() { Form5->exec(); }
-void TForm2::N1Click() { Form4->exec(); }
-void TForm2::N3Click() { close(); }
+void TForm2::H1Click() {
+    Form3->exec();
+}
+void TForm2::J1Click() {
+    Form5->exec();
+}
+void TForm2::N1Click() {
+    Form4->exec();
+}
+void TForm2::N3Click() {
+    close();
+}
 
 void TForm2::openLink(const char* address) {
     if (!openUrl(QUrl(QString::fromUtf8(address)))) {
-        showTopmostBox(tr8("Ошибочка вышла!"), tr8("Не могу открыть браузер!"), QMessageBox::Critical);
+        showTopmostBox(tr8("Ошибочка вышла!"), tr8("Не могу открыть браузер!"),
+                       QMessageBox::Critical);
     }
 }
 
-void TForm2::Label2Click() { openLink(kormalt::app::links::kCommunityPage); }
-void TForm2::Label3Click() { openLink(kormalt::app::links::kAuthorPage); }
-void TForm2::Label4Click() { openLink(kormalt::app::links::kPortalPage); }
-void TForm2::Label2MouseEnter() { setLinkLook(Label2, LinkLook::Hover); }
-void TForm2::Label3MouseEnter() { setLinkLook(Label3, LinkLook::Hover); }
-void TForm2::Label4MouseEnter() { setLinkLook(Label4, LinkLook::Hover); }
-void TForm2::Label2MouseLeave() { setLinkLook(Label2, LinkLook::Normal); }
-void TForm2::Label3MouseLeave() { setLinkLook(Label3, LinkLook::Normal); }
-void TForm2::Label4MouseLeave() { setLinkLook(Label4, LinkLook::Normal); }
+void TForm2::Label2Click() {
+    openLink(kormalt::app::links::kCommunityPage);
+}
+void TForm2::Label3Click() {
+    openLink(kormalt::app::links::kAuthorPage);
+}
+void TForm2::Label4Click() {
+    openLink(kormalt::app::links::kPortalPage);
+}
+void TForm2::Label2MouseEnter() {
+    setLinkLook(Label2, LinkLook::Hover);
+}
+void TForm2::Label3MouseEnter() {
+    setLinkLook(Label3, LinkLook::Hover);
+}
+void TForm2::Label4MouseEnter() {
+    setLinkLook(Label4, LinkLook::Hover);
+}
+void TForm2::Label2MouseLeave() {
+    setLinkLook(Label2, LinkLook::Normal);
+}
+void TForm2::Label3MouseLeave() {
+    setLinkLook(Label3, LinkLook::Normal);
+}
+void TForm2::Label4MouseLeave() {
+    setLinkLook(Label4, LinkLook::Normal);
+}
 
 void TForm2::resetLinkLooks() {
     for (QLabel* label : {Label4, Label2, Label3}) {
@@ -348,11 +384,21 @@ void TForm2::PageControl1Change() {
     resetLinkLooks();
     Timer1->stop();
 }
-void TForm2::PageControl1Enter() { resetLinkLooks(); }
-void TForm2::PageControl1MouseActivate() { resetLinkLooks(); }
-void TForm2::PageControl1MouseEnter() { resetLinkLooks(); }
-void TForm2::PageControl1MouseMove() { resetLinkLooks(); }
-void TForm2::TabSheet1ContextPopup() { resetLinkLooks(); }
+void TForm2::PageControl1Enter() {
+    resetLinkLooks();
+}
+void TForm2::PageControl1MouseActivate() {
+    resetLinkLooks();
+}
+void TForm2::PageControl1MouseEnter() {
+    resetLinkLooks();
+}
+void TForm2::PageControl1MouseMove() {
+    resetLinkLooks();
+}
+void TForm2::TabSheet1ContextPopup() {
+    resetLinkLooks();
+}
 void TForm2::TabSheet1MouseActivate() {
     resetLinkLooks();
     Timer1->stop();
@@ -382,12 +428,17 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label2 || watched == Label3 || watched == Label4) {
         auto* label = static_cast<QLabel*>(watched);
         if (type == QEvent::Enter) {
-            label == Label2 ? Label2MouseEnter() : label == Label3 ? Label3MouseEnter() : Label4MouseEnter();
+            label == Label2   ? Label2MouseEnter()
+            : label == Label3 ? Label3MouseEnter()
+                              : Label4MouseEnter();
         } else if (type == QEvent::Leave) {
-            label == Label2 ? Label2MouseLeave() : label == Label3 ? Label3MouseLeave() : Label4MouseLeave();
+            label == Label2   ? Label2MouseLeave()
+            : label == Label3 ? Label3MouseLeave()
+                              : Label4MouseLeave();
         } else if (type == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton &&
+                label->rect().contains(mouse->position().toPoint())) {
                 label == Label2 ? Label2Click() : label == Label3 ? Label3Click() : Label4Click();
             }
         }

@@ -3,11 +3,11 @@
 // The main window: the build page and the unpack page, the link labels at its foot, the menu that
 // opens the information windows.
 
-#include <QMainWindow>
-#include <QPixmap>
-
 #include "build/edition.hpp"
 #include "build/spawn_build.hpp"
+
+#include <QMainWindow>
+#include <QPixmap>
 
 class QAction;
 class QLabel;

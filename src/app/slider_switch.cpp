@@ -54,10 +54,10 @@ void TsSlider::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(x, knob.top() + 4), QPointF(x, knob.bottom() - 4));
     }
 
-    QRectF captionArea = on ? QRectF(track.left() + 4, track.top(), knob.left() - track.left() - 6,
-                                     track.height())
-                            : QRectF(knob.right() + 2, track.top(), track.right() - knob.right() - 6,
-                                     track.height());
+    QRectF captionArea =
+        on ? QRectF(track.left() + 4, track.top(), knob.left() - track.left() - 6, track.height())
+           : QRectF(knob.right() + 2, track.top(), track.right() - knob.right() - 6,
+                    track.height());
     p.setPen(on ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText));
     p.setFont(font());
     p.drawText(captionArea, Qt::AlignCenter, caption());

@@ -1,15 +1,15 @@
 #include "app/startup.hpp"
 
+#include "app/dialogs.hpp"
+#include "app/info_windows.hpp"
+#include "app/main_window.hpp"
+#include "app/skin.hpp"
+
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QTabWidget>
 #include <QThread>
-
-#include "app/dialogs.hpp"
-#include "app/info_windows.hpp"
-#include "app/main_window.hpp"
-#include "app/skin.hpp"
 
 namespace kormalt::app {
 

@@ -1,13 +1,13 @@
 #include "app/window_user_port.hpp"
 
+#include "app/dialogs.hpp"
+#include "platform/platform.hpp"
+
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStringList>
 #include <QThread>
-
-#include "app/dialogs.hpp"
-#include "platform/platform.hpp"
 
 namespace kormalt::app {
 
@@ -15,8 +15,7 @@ namespace {
 
 // Dialogs and widgets live on the window's thread. Work that runs on a worker thread reaches them
 // through a blocking call, so it waits for the answer exactly as on the window's own thread.
-template <typename Call>
-void onWindowThread(QObject* context, Call&& call) {
+template <typename Call> void onWindowThread(QObject* context, Call&& call) {
     if (QThread::currentThread() == context->thread()) {
         call();
     } else {
@@ -30,11 +29,12 @@ QString toQString(const std::filesystem::path& path) {
 
 } // namespace
 
-WindowUserPort::WindowUserPort(QWidget* owner, QPlainTextEdit* spawnListBox, QProgressBar* progressBar)
+WindowUserPort::WindowUserPort(QWidget* owner, QPlainTextEdit* spawnListBox,
+                               QProgressBar* progressBar)
     : m_owner(owner), m_spawnListBox(spawnListBox), m_progressBar(progressBar) {}
 
-std::optional<std::filesystem::path> WindowUserPort::chooseFolder(const std::string& title,
-                                                                  const std::filesystem::path& preselect) {
+std::optional<std::filesystem::path>
+WindowUserPort::chooseFolder(const std::string& title, const std::filesystem::path& preselect) {
     std::optional<QString> chosen;
     onWindowThread(m_owner, [&] {
         chosen = app::chooseFolder(m_owner, QString::fromStdString(title), toQString(preselect));
@@ -67,10 +67,13 @@ void WindowUserPort::progress(int done, int total, const std::string&) {
         // not wait for the repaint.
         if (m_progressBar) {
             QProgressBar* bar = m_progressBar;
-            QMetaObject::invokeMethod(bar, [bar, done, total] {
-                bar->setMaximum(total);
-                bar->setValue(done);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                bar,
+                [bar, done, total] {
+                    bar->setMaximum(total);
+                    bar->setValue(done);
+                },
+                Qt::QueuedConnection);
         }
         return;
     }

@@ -14,10 +14,11 @@ namespace kormalt::app {
 class WindowUserPort : public kormalt::UserPort {
 public:
     // `spawnListBox` receives the spawn list; `progressBar`, when given, shows progress.
-    WindowUserPort(QWidget* owner, QPlainTextEdit* spawnListBox, QProgressBar* progressBar = nullptr);
+    WindowUserPort(QWidget* owner, QPlainTextEdit* spawnListBox,
+                   QProgressBar* progressBar = nullptr);
 
-    std::optional<std::filesystem::path> chooseFolder(const std::string& title,
-                                                      const std::filesystem::path& preselect) override;
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string& title, const std::filesystem::path& preselect) override;
     void showMessage(const std::string& text) override;
     void showSpawnList(const std::vector<std::string>& lines) override;
     void progress(int done, int total, const std::string& what) override;

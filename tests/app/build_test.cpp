@@ -1,6 +1,10 @@
 // Builds started from the build page: the folder dialog and the message boxes answered by the
 // test, the spawn list in Memo1 and on disk, a cancelled dialog, an error that stops a build.
 
+#include "app/dialogs.hpp"
+#include "app/main_window.hpp"
+#include "support.hpp"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,10 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
-
-#include "app/dialogs.hpp"
-#include "app/main_window.hpp"
-#include "support.hpp"
 
 namespace {
 
@@ -34,7 +34,8 @@ QStringList savedLines(const QString& path) {
     if (!bytes.endsWith("\r\n")) {
         return {QStringLiteral("<no CR LF at the end>")};
     }
-    QStringList out = QString::fromLatin1(bytes.left(bytes.size() - 2)).split(QStringLiteral("\r\n"));
+    QStringList out =
+        QString::fromLatin1(bytes.left(bytes.size() - 2)).split(QStringLiteral("\r\n"));
     return out;
 }
 
@@ -57,7 +58,8 @@ private slots:
         m_output = m_dir.filePath(QStringLiteral("out"));
         QDir().mkpath(m_output);
         Form2->buildOptions.outputBase = m_output.toStdString();
-        Form2->buildOptions.profile = m_dir.filePath(QStringLiteral("no-profile.ini")).toStdString();
+        Form2->buildOptions.profile =
+            m_dir.filePath(QStringLiteral("no-profile.ini")).toStdString();
         Form2->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form2));
     }
@@ -72,8 +74,8 @@ private slots:
         auto& hooks = kormalt::app::dialogHooks();
         auto record = hooks.message;
         hooks.message = [&](const QString& caption, const QString& text, QMessageBox::Icon icon) {
-            blockedDuringRun = blockedDuringRun && !Form2->Button1->isEnabled() && !Form2->Button2->isEnabled() &&
-                               !Form2->Button4->isEnabled();
+            blockedDuringRun = blockedDuringRun && !Form2->Button1->isEnabled() &&
+                               !Form2->Button2->isEnabled() && !Form2->Button4->isEnabled();
             record(caption, text, icon);
         };
         Form2->Button1->click();
@@ -81,12 +83,14 @@ private slots:
         QCOMPARE(recorder.folderTitles, QStringList{QStringLiteral("Выбор Gamedata")});
         // Four category files are missing: one message each, in step order.
         QCOMPARE(recorder.boxes.size(), 4);
-        const char* missing[] = {"artefacts.ltx", "items.ltx", "quest_items.ltx", "unique_items.ltx"};
+        const char* missing[] = {"artefacts.ltx", "items.ltx", "quest_items.ltx",
+                                 "unique_items.ltx"};
         for (int i = 0; i < 4; ++i) {
             const apptest::Box& box = recorder.boxes[i];
             QCOMPARE(box.caption, QStringLiteral("Kormalt 1.2"));
             QCOMPARE(box.icon, QMessageBox::NoIcon);
-            QVERIFY2(box.text.startsWith(QStringLiteral("Не найден файл ") + m_gamedata), qPrintable(box.text));
+            QVERIFY2(box.text.startsWith(QStringLiteral("Не найден файл ") + m_gamedata),
+                     qPrintable(box.text));
             QVERIFY2(box.text.contains(QString::fromLatin1(missing[i])), qPrintable(box.text));
         }
         QVERIFY(blockedDuringRun);
@@ -94,12 +98,14 @@ private slots:
 
         const QStringList shown = apptest::lines(Form2->Memo1->toPlainText());
         QCOMPARE(shown.value(0), QStringLiteral("[weapons]"));
-        QCOMPARE(shown.mid(1, 4), (QStringList{QStringLiteral("ammo_9x18_fmj"), QStringLiteral("grenade_f1"),
-                                               QStringLiteral("wpn_addon_scope"), QStringLiteral("wpn_ak74")}));
+        QCOMPARE(shown.mid(1, 4),
+                 (QStringList{QStringLiteral("ammo_9x18_fmj"), QStringLiteral("grenade_f1"),
+                              QStringLiteral("wpn_addon_scope"), QStringLiteral("wpn_ak74")}));
         const qsizetype outfits = shown.indexOf(QStringLiteral("[outfits]"));
         QVERIFY(outfits > 0);
-        QCOMPARE(shown.mid(outfits + 1, 3), (QStringList{QStringLiteral("exo_outfit"), QStringLiteral("novice_outfit"),
-                                                         QStringLiteral("[artefacts]")}));
+        QCOMPARE(shown.mid(outfits + 1, 3),
+                 (QStringList{QStringLiteral("exo_outfit"), QStringLiteral("novice_outfit"),
+                              QStringLiteral("[artefacts]")}));
         QCOMPARE(savedLines(m_output + "/gamedata/scripts/spawn_list.ltx"), shown);
     }
 
@@ -119,10 +125,12 @@ private slots:
         apptest::control<QPushButton>(Form2, button.toLatin1().constData())->click();
         QCOMPARE(recorder.boxes.size(), 9);
         for (const apptest::Box& box : recorder.boxes) {
-            QVERIFY2(box.text.contains(configFolder + u'\\') || box.text.contains(configFolder + u'/'),
+            QVERIFY2(box.text.contains(configFolder + u'\\') ||
+                         box.text.contains(configFolder + u'/'),
                      qPrintable(box.text));
         }
-        QCOMPARE(savedLines(m_output + "/gamedata/scripts/spawn_list.ltx"), apptest::lines(Form2->Memo1->toPlainText()));
+        QCOMPARE(savedLines(m_output + "/gamedata/scripts/spawn_list.ltx"),
+                 apptest::lines(Form2->Memo1->toPlainText()));
     }
 
     void cancelledDialogChangesNothing() {
@@ -156,7 +164,8 @@ private slots:
         QCOMPARE(last.caption, QStringLiteral("Kormalt 1.2"));
         QVERIFY(!last.text.isEmpty());
         QVERIFY(QFile::exists(other + "/gamedata/my_mod.txt"));
-        QVERIFY(Form2->Button1->isEnabled() && Form2->Button2->isEnabled() && Form2->Button5->isEnabled());
+        QVERIFY(Form2->Button1->isEnabled() && Form2->Button2->isEnabled() &&
+                Form2->Button5->isEnabled());
     }
 
     void realFolderDialogPreselectsTheDefaultFolder() {
@@ -182,7 +191,8 @@ private slots:
         QCOMPARE(shownFolder, QDir(m_gamedata).canonicalPath());
         // Accepting the preselected folder builds from it.
         QCOMPARE(recorder.boxes.size(), 4);
-        QCOMPARE(apptest::lines(Form2->Memo1->toPlainText()).value(1), QStringLiteral("ammo_9x18_fmj"));
+        QCOMPARE(apptest::lines(Form2->Memo1->toPlainText()).value(1),
+                 QStringLiteral("ammo_9x18_fmj"));
     }
 
     void realFolderDialogCancelled() {
@@ -221,6 +231,8 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeBuildTest() { return std::make_unique<BuildTest>(); }
+std::unique_ptr<QObject> makeBuildTest() {
+    return std::make_unique<BuildTest>();
+}
 
 #include "build_test.moc"

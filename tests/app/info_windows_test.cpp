@@ -1,6 +1,12 @@
 // The help, version history and about windows: their texts and layout, the names emphasised in
 // the about window, and showing them modally from the menu, closed by button or close box.
 
+#include "app/info_windows.hpp"
+#include "app/links.hpp"
+#include "app/main_window.hpp"
+#include "app/slider_switch.hpp"
+#include "support.hpp"
+
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,12 +18,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-
-#include "app/info_windows.hpp"
-#include "app/links.hpp"
-#include "app/main_window.hpp"
-#include "app/slider_switch.hpp"
-#include "support.hpp"
 
 namespace {
 
@@ -56,16 +56,21 @@ private slots:
         QCOMPARE(text.size(), 36);
         QCOMPARE(text[0], QStringLiteral("Kormalt S.T.A.L.K.E.R ShOC/COP."));
         // Trailing blanks, inner quotes, backslashes and tabs belong to the lines.
-        QCOMPARE(text[4], QStringLiteral("Скопировать файл из папки \"Vostrel на ЗП\" или \"Vostrel на ТЧ\", в "));
+        QCOMPARE(text[4],
+                 QStringLiteral(
+                     "Скопировать файл из папки \"Vostrel на ЗП\" или \"Vostrel на ТЧ\", в "));
         QCOMPARE(text[8], QStringLiteral("\\gamedata\\scripts."));
-        QCOMPARE(text[10], QStringLiteral("переключателm локализации для ТЧ, нажать \"Распаковать\", выбрать папку с игрой. "));
+        QCOMPARE(text[10], QStringLiteral("переключателm локализации для ТЧ, нажать "
+                                          "\"Распаковать\", выбрать папку с игрой. "));
         QCOMPARE(text[12], QStringLiteral("Просьба об ошибках в тексте или вылетах писать на ") +
                                QString::fromLatin1(kormalt::app::links::kReportMail));
         for (int empty : {13, 17, 23, 25, 33}) {
             QVERIFY2(text[empty].isEmpty(), qPrintable(QString::number(empty + 1)));
         }
-        QCOMPARE(text[19], QStringLiteral("\tскопировать папку gamedata в папку с игрой с заменой файлов;"));
-        QCOMPARE(text[20], QStringLiteral("\tпереименовать файл ui_main_menu *версия*.script (gamedata\\sripts) от своей версии игры "));
+        QCOMPARE(text[19],
+                 QStringLiteral("\tскопировать папку gamedata в папку с игрой с заменой файлов;"));
+        QCOMPARE(text[20], QStringLiteral("\tпереименовать файл ui_main_menu *версия*.script "
+                                          "(gamedata\\sripts) от своей версии игры "));
         QCOMPARE(text[21], QStringLiteral("в ui_main_menu.script;"));
         QCOMPARE(text[22], QStringLiteral("\tзагрузить игру и нажать в главном меню клавишу F1."));
         QCOMPARE(text[32], QStringLiteral("отображается иконка , имя или описание."));
@@ -83,10 +88,16 @@ private slots:
         QCOMPARE(text.size(), 33);
         QCOMPARE(text[0], QStringLiteral("Лог изменений."));
         QCOMPARE(text[2], QStringLiteral("  Build 0.1:"));
-        QCOMPARE(text[6], QStringLiteral("вложения), убраны секции патронов  из таблицы оружия, также функция для "));
+        QCOMPARE(text[6],
+                 QStringLiteral(
+                     "вложения), убраны секции патронов  из таблицы оружия, также функция для "));
         QCOMPARE(text[23], QStringLiteral("  1.1 "));
-        QCOMPARE(text[28], QStringLiteral("     Исправлен билдер под ЧН, не было заголовка таблицы \"weapons\""));
-        QCOMPARE(text[31], QStringLiteral("появляется готовый спавнер, добавлены вкладки \"Квестовое\" и \"Аддоны\""));
+        QCOMPARE(
+            text[28],
+            QStringLiteral("     Исправлен билдер под ЧН, не было заголовка таблицы \"weapons\""));
+        QCOMPARE(text[31],
+                 QStringLiteral(
+                     "появляется готовый спавнер, добавлены вкладки \"Квестовое\" и \"Аддоны\""));
         QCOMPARE(text[32], QStringLiteral("     Добавлены конфиги"));
     }
 
@@ -139,7 +150,7 @@ private slots:
     void menuShowsEachWindowModallyAndItsButtonCloses() {
         QFETCH(int, which);
         QAction* entry = which == 3 ? Form2->H1 : which == 4 ? Form2->N1 : Form2->J1;
-        QDialog* window = which == 3 ? static_cast<QDialog*>(Form3)
+        QDialog* window = which == 3   ? static_cast<QDialog*>(Form3)
                           : which == 4 ? static_cast<QDialog*>(Form4)
                                        : static_cast<QDialog*>(Form5);
         auto* button = window->findChild<QPushButton*>(QStringLiteral("Button1"));
@@ -207,6 +218,8 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeInfoWindowsTest() { return std::make_unique<InfoWindowsTest>(); }
+std::unique_ptr<QObject> makeInfoWindowsTest() {
+    return std::make_unique<InfoWindowsTest>();
+}
 
 #include "info_windows_test.moc"

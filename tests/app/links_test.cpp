@@ -1,22 +1,22 @@
 // The link labels: initial look until the timer's single tick, hover and leave, the look resets
 // from the tab control and the build page, and opening the address with its error box.
 
+#include "app/dialogs.hpp"
+#include "app/links.hpp"
+#include "app/main_window.hpp"
+#include "support.hpp"
+
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <memory>
-
-#include "app/dialogs.hpp"
-#include "app/links.hpp"
-#include "app/main_window.hpp"
-#include "support.hpp"
 
 namespace {
 
@@ -34,7 +34,8 @@ Look lookOf(QLabel* label) {
     if (colour == QColor(255, 0, 0) && font.underline()) {
         return Look::Hover;
     }
-    if (colour == label->parentWidget()->palette().color(QPalette::WindowText) && !font.underline()) {
+    if (colour == label->parentWidget()->palette().color(QPalette::WindowText) &&
+        !font.underline()) {
         return Look::Initial;
     }
     return Look::Other;
@@ -45,7 +46,8 @@ bool allLook(TForm2& w, Look look) {
 }
 
 void enter(QWidget* w) {
-    QEnterEvent event(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
+    QEnterEvent event(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)),
+                      w->mapToGlobal(QPointF(2, 2)));
     QCoreApplication::sendEvent(w, &event);
 }
 
@@ -133,7 +135,8 @@ private slots:
             moveOver(w->PageControl1);
             break;
         case 3: {
-            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), w->TabSheet1->mapToGlobal(QPoint(5, 5)));
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                   w->TabSheet1->mapToGlobal(QPoint(5, 5)));
             QCoreApplication::sendEvent(w->TabSheet1, &menu);
             // The request stays unhandled.
             QVERIFY(!menu.isAccepted());
@@ -213,8 +216,9 @@ private slots:
                          : target == u"TabSheet1" ? w.TabSheet1
                                                   : static_cast<QWidget*>(w.Button1);
         // Only the press matters here; it must not start a build.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), under->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2),
+                          under->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(under, &press);
         QVERIFY(allLook(w, Look::Normal));
         QCOMPARE(w.Timer1->isActive(), !stopsTimer);
@@ -232,7 +236,8 @@ private slots:
                  (QStringList{QString::fromLatin1(kormalt::app::links::kCommunityPage),
                               QString::fromLatin1(kormalt::app::links::kAuthorPage),
                               QString::fromLatin1(kormalt::app::links::kPortalPage)}));
-        QCOMPARE(recorder.openedUrls, (QStringList{w->Label2->text(), w->Label3->text(), w->Label4->text()}));
+        QCOMPARE(recorder.openedUrls,
+                 (QStringList{w->Label2->text(), w->Label3->text(), w->Label4->text()}));
         QVERIFY(recorder.boxes.isEmpty());
     }
 
@@ -284,6 +289,8 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeLinksTest() { return std::make_unique<LinksTest>(); }
+std::unique_ptr<QObject> makeLinksTest() {
+    return std::make_unique<LinksTest>();
+}
 
 #include "links_test.moc"

@@ -1,13 +1,13 @@
 // Runs one group of the desktop program's tests: app_tests <group> [Qt Test options].
 
+#include "support.hpp"
+
 #include <QApplication>
 #include <QTest>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "support.hpp"
 
 std::unique_ptr<QObject> makeWindowsTest();
 std::unique_ptr<QObject> makeLinksTest();

@@ -1,6 +1,12 @@
 // The skin: carried inside the program, applied everywhere, readable (contrast), and every
 // caption fitting its control, at 100 % and (run again with QT_SCALE_FACTOR=2) at 200 %.
 
+#include "app/info_windows.hpp"
+#include "app/main_window.hpp"
+#include "app/skin.hpp"
+#include "app/slider_switch.hpp"
+#include "support.hpp"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,12 +20,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
-
-#include "app/info_windows.hpp"
-#include "app/main_window.hpp"
-#include "app/skin.hpp"
-#include "app/slider_switch.hpp"
-#include "support.hpp"
 
 class SkinTest : public QObject {
     Q_OBJECT
@@ -49,7 +49,8 @@ private slots:
             QCOMPARE(w->palette().color(QPalette::Text), skin.color(QPalette::Text));
         }
         // Dark casing: the window is darker than the text it carries.
-        QVERIFY(skin.color(QPalette::Window).lightness() < skin.color(QPalette::WindowText).lightness());
+        QVERIFY(skin.color(QPalette::Window).lightness() <
+                skin.color(QPalette::WindowText).lightness());
     }
 
     void coloursHaveEnoughContrast_data() {
@@ -58,17 +59,23 @@ private slots:
         QTest::addColumn<double>("least");
         const QPalette p = kormalt::app::skinPalette();
         const QPalette foot = kormalt::app::footerPalette();
-        QTest::newRow("window text") << p.color(QPalette::WindowText) << p.color(QPalette::Window) << 4.5;
+        QTest::newRow("window text")
+            << p.color(QPalette::WindowText) << p.color(QPalette::Window) << 4.5;
         QTest::newRow("text boxes") << p.color(QPalette::Text) << p.color(QPalette::Base) << 4.5;
-        QTest::newRow("buttons") << p.color(QPalette::ButtonText) << p.color(QPalette::Button) << 4.5;
-        QTest::newRow("selection") << p.color(QPalette::HighlightedText) << p.color(QPalette::Highlight) << 4.5;
+        QTest::newRow("buttons") << p.color(QPalette::ButtonText) << p.color(QPalette::Button)
+                                 << 4.5;
+        QTest::newRow("selection")
+            << p.color(QPalette::HighlightedText) << p.color(QPalette::Highlight) << 4.5;
         QTest::newRow("disabled buttons") << p.color(QPalette::Disabled, QPalette::ButtonText)
                                           << p.color(QPalette::Disabled, QPalette::Button) << 3.0;
-        QTest::newRow("link, initial look") << foot.color(QPalette::WindowText) << foot.color(QPalette::Window) << 4.5;
-        QTest::newRow("link, normal look") << QColor(0, 0, 255) << foot.color(QPalette::Window) << 4.5;
+        QTest::newRow("link, initial look")
+            << foot.color(QPalette::WindowText) << foot.color(QPalette::Window) << 4.5;
+        QTest::newRow("link, normal look")
+            << QColor(0, 0, 255) << foot.color(QPalette::Window) << 4.5;
         // Pure red cannot reach 4.5 on any ground; bold and underlined under the mouse it is
         // held to the rule for large text.
-        QTest::newRow("link, hover look") << QColor(255, 0, 0) << foot.color(QPalette::Window) << 3.0;
+        QTest::newRow("link, hover look")
+            << QColor(255, 0, 0) << foot.color(QPalette::Window) << 3.0;
     }
     void coloursHaveEnoughContrast() {
         QFETCH(QColor, text);
@@ -104,13 +111,16 @@ private slots:
             if (auto* button = qobject_cast<QPushButton*>(w)) {
                 // Room for the border and the padding of the skin on both sides.
                 const int need = button->fontMetrics().horizontalAdvance(button->text()) + 6;
-                QVERIFY2(need <= button->width(), qPrintable(button->objectName() + u' ' + button->text()));
-                QVERIFY2(button->fontMetrics().height() + 4 <= button->height(), qPrintable(button->objectName()));
+                QVERIFY2(need <= button->width(),
+                         qPrintable(button->objectName() + u' ' + button->text()));
+                QVERIFY2(button->fontMetrics().height() + 4 <= button->height(),
+                         qPrintable(button->objectName()));
             } else if (auto* slider = qobject_cast<TsSlider*>(w)) {
                 for (const QString& caption : {slider->onCaption(), slider->offCaption()}) {
                     // The knob takes about a quarter of the switch.
                     const int need = slider->fontMetrics().horizontalAdvance(caption) + 30;
-                    QVERIFY2(need <= slider->width(), qPrintable(slider->objectName() + u' ' + caption));
+                    QVERIFY2(need <= slider->width(),
+                             qPrintable(slider->objectName() + u' ' + caption));
                 }
             } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
                 QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
@@ -119,7 +129,8 @@ private slots:
         }
         QTabBar* tabs = Form2->PageControl1->tabBar();
         for (int i = 0; i < tabs->count(); ++i) {
-            QVERIFY(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) < tabs->tabRect(i).width());
+            QVERIFY(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) <
+                    tabs->tabRect(i).width());
         }
     }
 
@@ -136,6 +147,8 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeSkinTest() { return std::make_unique<SkinTest>(); }
+std::unique_ptr<QObject> makeSkinTest() {
+    return std::make_unique<SkinTest>();
+}
 
 #include "skin_test.moc"

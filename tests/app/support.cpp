@@ -1,10 +1,10 @@
 #include "support.hpp"
 
-#include <QApplication>
-#include <cmath>
-
 #include "app/dialogs.hpp"
 #include "app/startup.hpp"
+
+#include <QApplication>
+#include <cmath>
 
 namespace apptest {
 
@@ -24,14 +24,18 @@ void Recorder::install() {
     };
 }
 
-void Recorder::uninstall() { kormalt::app::dialogHooks() = {}; }
+void Recorder::uninstall() {
+    kormalt::app::dialogHooks() = {};
+}
 
 void setUpProgram(QApplication& app) {
     kormalt::app::setUpApplication(app);
     kormalt::app::createWindows();
 }
 
-QStringList lines(const QString& text) { return text.split(u'\n'); }
+QStringList lines(const QString& text) {
+    return text.split(u'\n');
+}
 
 namespace {
 double luminance(const QColor& c) {

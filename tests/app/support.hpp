@@ -38,8 +38,7 @@ struct Recorder {
 void setUpProgram(QApplication& app);
 
 // The control `name` under `root`, failing the test when it is missing or of another kind.
-template <typename T>
-T* control(QWidget* root, const char* name);
+template <typename T> T* control(QWidget* root, const char* name);
 
 // Text of a plain or rich text box, split into its lines.
 QStringList lines(const QString& text);
@@ -52,8 +51,7 @@ double contrast(const QColor& a, const QColor& b);
 #include <QTest>
 #include <QWidget>
 
-template <typename T>
-T* apptest::control(QWidget* root, const char* name) {
+template <typename T> T* apptest::control(QWidget* root, const char* name) {
     T* found = root->findChild<T*>(QString::fromUtf8(name));
     if (!found) {
         qFatal("control %s not found", name);

@@ -2,7 +2,14 @@
 // the centring rule; anchors and the re-centring of Label2 when the window is resized; the menu;
 // the slider switches.
 
+#include "app/info_windows.hpp"
+#include "app/main_window.hpp"
+#include "app/placement.hpp"
+#include "app/slider_switch.hpp"
+#include "support.hpp"
+
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,14 +21,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QEventLoop>
 #include <memory>
-
-#include "app/info_windows.hpp"
-#include "app/main_window.hpp"
-#include "app/placement.hpp"
-#include "app/slider_switch.hpp"
-#include "support.hpp"
 
 using kormalt::app::centredPosition;
 using kormalt::app::roundHalfEven;
@@ -53,7 +53,8 @@ private slots:
         QCOMPARE(pages->tabText(1), QStringLiteral("Распаковщик GameData"));
         QCOMPARE(pages->currentWidget(), Form2->TabSheet2);
         // The pages have the size their controls are laid out for.
-        QCOMPARE(Form2->TabSheet2->size(), QSize(kormalt::app::kPageWidth, kormalt::app::kPageHeight));
+        QCOMPARE(Form2->TabSheet2->size(),
+                 QSize(kormalt::app::kPageWidth, kormalt::app::kPageHeight));
     }
 
     void controls_data() {
@@ -62,7 +63,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("geometry");
         const auto row = [](const char* name, const char* kind, const char* text, QRect r) {
-            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromLatin1(kind) << QString::fromUtf8(text) << r;
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromLatin1(kind)
+                                << QString::fromUtf8(text) << r;
         };
         row("Button1", "QPushButton", "Создать ТЧ", {12, 3, 75, 25});
         row("Button2", "QPushButton", "Создать ЗП", {12, 35, 75, 25});
@@ -220,10 +222,14 @@ private slots:
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QPoint>("place");
-        QTest::newRow("801 wide on 1366") << QSize(1366, 768) << QSize(801, 451) << QPoint(283, 384 - 226);
-        QTest::newRow("803 wide on 1366") << QSize(1366, 768) << QSize(803, 453) << QPoint(281, 384 - 226);
-        QTest::newRow("halves rounded apart") << QSize(1365, 767) << QSize(801, 451) << QPoint(682 - 400, 384 - 226);
-        QTest::newRow("wider than the screen") << QSize(800, 600) << QSize(1000, 700) << QPoint(-100, -50);
+        QTest::newRow("801 wide on 1366")
+            << QSize(1366, 768) << QSize(801, 451) << QPoint(283, 384 - 226);
+        QTest::newRow("803 wide on 1366")
+            << QSize(1366, 768) << QSize(803, 453) << QPoint(281, 384 - 226);
+        QTest::newRow("halves rounded apart")
+            << QSize(1365, 767) << QSize(801, 451) << QPoint(682 - 400, 384 - 226);
+        QTest::newRow("wider than the screen")
+            << QSize(800, 600) << QSize(1000, 700) << QPoint(-100, -50);
         QTest::newRow("same size") << QSize(800, 600) << QSize(800, 600) << QPoint(0, 0);
     }
     void centringRule() {
@@ -258,7 +264,8 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         const QSize start = w.size();
-        const int label4Gap = w.clientArea->width() - (w.Label4->mapTo(w.clientArea, QPoint()).x() + w.Label4->width());
+        const int label4Gap = w.clientArea->width() -
+                              (w.Label4->mapTo(w.clientArea, QPoint()).x() + w.Label4->width());
         w.resize(start + QSize(extraWidth, extraHeight));
         QTRY_COMPARE(w.clientArea->size(), QSize(785 + extraWidth, 404 + extraHeight));
 
@@ -316,6 +323,8 @@ private slots:
     }
 };
 
-std::unique_ptr<QObject> makeWindowsTest() { return std::make_unique<WindowsTest>(); }
+std::unique_ptr<QObject> makeWindowsTest() {
+    return std::make_unique<WindowsTest>();
+}
 
 #include "windows_test.moc"
