@@ -1,5 +1,6 @@
 #include "converter/lzhuf.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -14,6 +15,8 @@ constexpr int N_CHAR = 256 - THRESHOLD + F;
 constexpr int T = N_CHAR * 2 - 1;
 constexpr int R = T - 1;
 constexpr unsigned MAX_FREQ = 0x4000;
+// A table of this size would list some twenty million files.
+constexpr std::uint32_t kMaxDecodedTable = std::uint32_t(1) << 30;
 
 // Prefix code for the upper six bits of a match position, assigned canonically by length.
 struct PositionCodes {
@@ -418,7 +421,12 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
                 std::to_string(stream.size()) + " compressed bytes can hold";
         return false;
     }
-    output.resize(size);
+    if (size > kMaxDecodedTable) {
+        error = "it claims " + std::to_string(size) + " bytes, more than any archive's table";
+        return false;
+    }
+    // Grown as the stream yields bytes, so that memory follows what the stream really holds.
+    output.reserve(std::min<std::size_t>(size, std::size_t(1) << 20));
     auto model = std::make_unique<HuffmanModel>();
     std::array<std::uint8_t, N> ring{};
     for (int i = 0; i < N - F; ++i) {
@@ -435,7 +443,8 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
         c -= T;
         model->update(c);
         if (c < 256) {
-            output[count++] = std::uint8_t(c);
+            output.push_back(std::uint8_t(c));
+            ++count;
             ring[r] = std::uint8_t(c);
             r = (r + 1) & (N - 1);
         } else {
@@ -453,7 +462,8 @@ bool lzhufDecode(std::span<const std::uint8_t> stream, Bytes& output, std::strin
             }
             for (int k = 0; k < length; ++k) {
                 const std::uint8_t v = ring[(from + k) & (N - 1)];
-                output[count++] = v;
+                output.push_back(v);
+                ++count;
                 ring[r] = v;
                 r = (r + 1) & (N - 1);
             }

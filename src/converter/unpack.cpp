@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,8 @@ constexpr std::size_t kProgressStep = 256;
 constexpr std::size_t kCopyPiece = std::size_t(8) << 20;
 // After this many checksum warnings the rest are only counted.
 constexpr std::size_t kChecksumWarnings = 50;
+// Work buffers above this size are given back after the body that needed them.
+constexpr std::size_t kKeepBuffer = std::size_t(64) << 20;
 
 struct Job {
     const TableEntry* entry = nullptr;
@@ -74,9 +77,33 @@ public:
     std::size_t written() const { return m_written.load(); }
 
 private:
+    // Grows without clearing: a body is written over in full before it is used, and a size
+    // claim alone never touches memory.
+    class Buffer {
+    public:
+        std::uint8_t* take(std::size_t size) {
+            if (size > m_capacity) {
+                m_bytes.reset();
+                m_bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+                m_capacity = size;
+            }
+            return m_bytes.get();
+        }
+        void shrink(std::size_t keep) {
+            if (m_capacity > keep) {
+                m_bytes.reset();
+                m_capacity = 0;
+            }
+        }
+
+    private:
+        std::unique_ptr<std::uint8_t[]> m_bytes;
+        std::size_t m_capacity = 0;
+    };
+
     struct Buffers {
-        Bytes in;
-        Bytes out;
+        Buffer in;
+        Buffer out;
     };
 
     void work() {
@@ -97,14 +124,10 @@ private:
                 fs::remove(job.path, ignored);
                 m_report.error(inQuotes(job.display) + ": " + problem);
             }
-            // Free what one large body took, so that two threads never hold two large bodies
+            // Free what one large body took, so that the threads do not keep large bodies
             // longer than needed.
-            if (buffers.in.capacity() > (std::size_t(64) << 20)) {
-                Bytes().swap(buffers.in);
-            }
-            if (buffers.out.capacity() > (std::size_t(64) << 20)) {
-                Bytes().swap(buffers.out);
-            }
+            buffers.in.shrink(kKeepBuffer);
+            buffers.out.shrink(kKeepBuffer);
             const std::size_t done = m_done.fetch_add(1) + 1;
             if (done % kProgressStep == 0 && done != m_total) {
                 m_report.progress(done, m_total);
@@ -123,17 +146,17 @@ private:
         if (e.sizeReal == 0) {
             // nothing to read
         } else if (e.isStored() && e.sizeReal > kCopyPiece) {
-            buffers.in.resize(kCopyPiece);
+            std::uint8_t* piece = buffers.in.take(kCopyPiece);
             std::uint64_t at = e.ptr;
             std::size_t left = e.sizeReal;
             while (left > 0) {
                 const std::size_t n = std::min(left, kCopyPiece);
-                if (!m_archive.readAt(at, buffers.in.data(), n)) {
+                if (!m_archive.readAt(at, piece, n)) {
                     problem = "cannot read its body from the archive";
                     return false;
                 }
-                crc = crc32Update(crc, buffers.in.data(), n);
-                if (!out.write(buffers.in.data(), n, problem)) {
+                crc = crc32Update(crc, piece, n);
+                if (!out.write(piece, n, problem)) {
                     problem = "cannot write " + pathToUtf8(job.path) + ": " + problem;
                     return false;
                 }
@@ -141,21 +164,21 @@ private:
                 left -= n;
             }
         } else {
-            buffers.in.resize(e.sizeCompressed);
-            if (!m_archive.readAt(e.ptr, buffers.in.data(), buffers.in.size())) {
+            std::uint8_t* stored = buffers.in.take(e.sizeCompressed);
+            if (!m_archive.readAt(e.ptr, stored, e.sizeCompressed)) {
                 problem = "cannot read its body from the archive";
                 return false;
             }
-            const Bytes* body = &buffers.in;
+            const std::uint8_t* body = stored;
             if (!e.isStored()) {
-                buffers.out.resize(e.sizeReal);
-                if (!decodeLzoBody(buffers.in, buffers.out, problem)) {
+                std::uint8_t* decoded = buffers.out.take(e.sizeReal);
+                if (!decodeLzoBody({stored, e.sizeCompressed}, {decoded, e.sizeReal}, problem)) {
                     return false;
                 }
-                body = &buffers.out;
+                body = decoded;
             }
-            crc = crc32(body->data(), body->size());
-            if (!out.write(body->data(), body->size(), problem)) {
+            crc = crc32(body, e.sizeReal);
+            if (!out.write(body, e.sizeReal, problem)) {
                 problem = "cannot write " + pathToUtf8(job.path) + ": " + problem;
                 return false;
             }
