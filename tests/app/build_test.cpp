@@ -3,17 +3,23 @@
 
 #include "app/dialogs.hpp"
 #include "app/main_window.hpp"
+#include "app/window_user_port.hpp"
 #include "support.hpp"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -206,6 +212,41 @@ private slots:
         Form2->Button5->click();
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("Папка не выбрана."));
+    }
+
+    void portAnswersWorkOnAnotherThread() {
+        // Work that runs on a worker thread still gets its answers from the window's thread.
+        apptest::Recorder recorder;
+        recorder.folderAnswer = m_gamedata;
+        recorder.install();
+        bool boxOnWindowThread = false;
+        auto record = kormalt::app::dialogHooks().message;
+        kormalt::app::dialogHooks().message = [&](const QString& caption, const QString& text,
+                                                  QMessageBox::Icon icon) {
+            boxOnWindowThread = QThread::currentThread() == qApp->thread();
+            record(caption, text, icon);
+        };
+        QProgressBar bar;
+        kormalt::app::WindowUserPort port(Form2, Form2->Memo1, &bar);
+        std::optional<std::filesystem::path> chosen;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            chosen = port.chooseFolder("Выбор Gamedata", {});
+            port.showMessage("готово");
+            port.showSpawnList({"[weapons]", "wpn_ak74"});
+            port.progress(1, 2, "archive");
+            done = true;
+        });
+        QTRY_VERIFY(done.load());
+        worker.join();
+        QTRY_COMPARE(bar.value(), 1);
+        QCOMPARE(bar.maximum(), 2);
+        QVERIFY(chosen.has_value());
+        QCOMPARE(QString::fromStdString(chosen->string()), QDir::toNativeSeparators(m_gamedata));
+        QCOMPARE(recorder.boxes.size(), 1);
+        QCOMPARE(recorder.boxes[0].text, QStringLiteral("готово"));
+        QVERIFY(boxOnWindowThread);
+        QCOMPARE(Form2->Memo1->toPlainText(), QStringLiteral("[weapons]\nwpn_ak74"));
     }
 
     void realMessageBoxIsModalWithOneOkButton() {
