@@ -262,6 +262,19 @@ private slots:
         }
         Form2->buildOptions = {};
     }
+
+    // Last, since it closes the main window.
+    void closingTheWindowEndsTheRunQuietly() {
+        writeFile(game() / "gamedata.db0", "sleep-ms 600000\n");
+        Form2->Button3->click();
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(game() / "gamedataUnpack" / "gamedata.db0.started"), 20000);
+        QVERIFY(page->running());
+        Form2->close();
+        QVERIFY(!page->running());
+        QVERIFY(!fs::exists(game() / "converter.exe"));
+        QVERIFY2(recorder.boxes.isEmpty(), "no message box is left open on a closing window");
+        QCOMPARE(page->lastOutcome()->end, kormalt::unpack::RunEnd::Cancelled);
+    }
 };
 
 int main(int argc, char** argv) {
