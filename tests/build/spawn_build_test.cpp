@@ -327,7 +327,7 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
         } catch (const kormalt::platform::Error& error) {
             const std::string text = error.what();
             EXPECT_NE(text.find(kormalt::testing::text(out / "gamedata")), std::string::npos) << text;
-            EXPECT_NE(text.find(named), std::string::npos) << text;
+            EXPECT_NE(text.find(kormalt::testing::text(named)), std::string::npos) << text;
         }
         EXPECT_EQ(TempTree::read(out / "gamedata" / file), "player's own");
         EXPECT_EQ(TempTree::read(out / "gamedata/scripts/spawn_list.ltx"), "old");

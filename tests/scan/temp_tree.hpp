@@ -89,7 +89,7 @@ inline bool permissionsBind() {
 
 // A path as the program writes it in messages.
 inline std::string text(const std::filesystem::path& path) {
-    return kormalt::platform::pathToUtf8(path);
+    return kormalt::platform::pathToUtf8(std::filesystem::path(path).make_preferred());
 }
 
 // The system's folder separator, as messages show it.
