@@ -1,5 +1,10 @@
 #include "app/unpack_page.hpp"
 
+#include "app/dialogs.hpp"
+#include "app/main_window.hpp"
+#include "app/slider_switch.hpp"
+#include "platform/platform.hpp"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
@@ -9,16 +14,13 @@
 #include <chrono>
 #include <exception>
 
-#include "app/dialogs.hpp"
-#include "app/main_window.hpp"
-#include "app/slider_switch.hpp"
-#include "platform/platform.hpp"
-
 namespace kormalt::app {
 
 namespace {
 
-QString toQString(const std::string& utf8) { return QString::fromStdString(utf8); }
+QString toQString(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
 
 } // namespace
 
@@ -27,8 +29,8 @@ class UnpackPage::WorkerPort : public kormalt::UserPort {
 public:
     explicit WorkerPort(UnpackPage* page) : m_page(page) {}
 
-    std::optional<std::filesystem::path> chooseFolder(const std::string& title,
-                                                      const std::filesystem::path& preselect) override {
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string& title, const std::filesystem::path& preselect) override {
         std::optional<QString> chosen;
         QMetaObject::invokeMethod(
             m_page,
@@ -57,8 +59,9 @@ public:
     }
 
     void progress(int done, int total, const std::string& /*what*/) override {
-        QMetaObject::invokeMethod(m_page, [page = m_page, done, total] { page->showProgress(done, total); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_page, [page = m_page, done, total] { page->showProgress(done, total); },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -74,19 +77,23 @@ public:
         for (const auto& name : names) {
             list.append(toQString(name));
         }
-        QMetaObject::invokeMethod(m_page, [page = m_page, list] { page->showWorkList(list); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_page, [page = m_page, list] { page->showWorkList(list); }, Qt::QueuedConnection);
     }
     void archiveStarted(std::size_t index, const std::string& name) override {
         QMetaObject::invokeMethod(
-            m_page, [page = m_page, i = static_cast<int>(index), n = toQString(name)] { page->showArchiveStarted(i, n); },
+            m_page,
+            [page = m_page, i = static_cast<int>(index), n = toQString(name)] {
+                page->showArchiveStarted(i, n);
+            },
             Qt::QueuedConnection);
     }
-    void archiveProgress(const std::string& name, const kormalt::unpack::ConverterProgress& progress) override {
+    void archiveProgress(const std::string& name,
+                         const kormalt::unpack::ConverterProgress& progress) override {
         QMetaObject::invokeMethod(
             m_page,
-            [page = m_page, n = toQString(name), d = qint64(progress.done), t = qint64(progress.total)] {
-                page->showArchiveProgress(n, d, t);
-            },
+            [page = m_page, n = toQString(name), d = qint64(progress.done),
+             t = qint64(progress.total)] { page->showArchiveProgress(n, d, t); },
             Qt::QueuedConnection);
     }
 
@@ -103,7 +110,8 @@ UnpackPage::UnpackPage(TForm2* window) : QObject(window), m_window(window) {
     m_cancel->setAutoDefault(false);
     m_cancel->setGeometry(0, 168, 89, 25);
     m_cancel->setEnabled(false);
-    m_cancel->setToolTip(QString::fromUtf8("Остановить распаковку; уже распакованные файлы останутся"));
+    m_cancel->setToolTip(
+        QString::fromUtf8("Остановить распаковку; уже распакованные файлы останутся"));
     connect(m_cancel, &QPushButton::clicked, this, &UnpackPage::cancel);
 
     // The progress within the current archive sits on the bar itself, on a dark ground of its own
@@ -111,8 +119,8 @@ UnpackPage::UnpackPage(TForm2* window) : QObject(window), m_window(window) {
     m_progressText = new QLabel(window->ProgressBar1);
     m_progressText->setObjectName(QStringLiteral("Label5"));
     m_progressText->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_progressText->setStyleSheet(
-        QStringLiteral("QLabel { background-color: rgba(15, 16, 10, 210); color: #f0d9a0; padding: 0px 6px; }"));
+    m_progressText->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: rgba(15, 16, 10, 210); color: #f0d9a0; padding: 0px 6px; }"));
     m_progressText->hide();
     window->ProgressBar1->installEventFilter(this);
 
@@ -179,7 +187,8 @@ void UnpackPage::start(kormalt::Edition edition) {
         } catch (const std::exception& raised) {
             error = QString::fromUtf8(raised.what());
         }
-        QMetaObject::invokeMethod(this, [this, outcome, error] { finish(outcome, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, error] { finish(outcome, error); }, Qt::QueuedConnection);
         m_workerDone = true;
     });
 }
@@ -192,7 +201,8 @@ void UnpackPage::cancel() {
     }
 }
 
-void UnpackPage::finish(std::optional<kormalt::unpack::UnpackOutcome> outcome, const QString& error) {
+void UnpackPage::finish(std::optional<kormalt::unpack::UnpackOutcome> outcome,
+                        const QString& error) {
     if (!m_run) {
         return;
     }
@@ -222,7 +232,8 @@ void UnpackPage::showProgress(int done, int total) {
 
 void UnpackPage::showArchiveStarted(int index, const QString& name) {
     m_currentIndex = index;
-    setProgressText(QString::fromUtf8("%1 (архив %2 из %3)").arg(name).arg(index + 1).arg(m_workList.size()));
+    setProgressText(
+        QString::fromUtf8("%1 (архив %2 из %3)").arg(name).arg(index + 1).arg(m_workList.size()));
 }
 
 void UnpackPage::showArchiveProgress(const QString& name, qint64 done, qint64 total) {
@@ -248,10 +259,13 @@ void UnpackPage::centreProgressText() {
     const QWidget* bar = m_window->ProgressBar1;
     const int width = std::min(m_progressText->width(), bar->width());
     const int height = std::min(m_progressText->height(), bar->height());
-    m_progressText->setGeometry((bar->width() - width) / 2, (bar->height() - height) / 2, width, height);
+    m_progressText->setGeometry((bar->width() - width) / 2, (bar->height() - height) / 2, width,
+                                height);
 }
 
-void attachUnpackPage(TForm2* window) { new UnpackPage(window); }
+void attachUnpackPage(TForm2* window) {
+    new UnpackPage(window);
+}
 
 UnpackPage* unpackPage(TForm2* window) {
     return window->findChild<UnpackPage*>(QStringLiteral("unpackPage"), Qt::FindDirectChildrenOnly);
@@ -260,6 +274,12 @@ UnpackPage* unpackPage(TForm2* window) {
 } // namespace kormalt::app
 
 // The three runs differ only in their edition.
-void TForm2::Button3Click() { kormalt::app::unpackPage(this)->start(kormalt::Edition::SoC); }
-void TForm2::Button4Click() { kormalt::app::unpackPage(this)->start(kormalt::Edition::CoP); }
-void TForm2::Button6Click() { kormalt::app::unpackPage(this)->start(kormalt::Edition::CS); }
+void TForm2::Button3Click() {
+    kormalt::app::unpackPage(this)->start(kormalt::Edition::SoC);
+}
+void TForm2::Button4Click() {
+    kormalt::app::unpackPage(this)->start(kormalt::Edition::CoP);
+}
+void TForm2::Button6Click() {
+    kormalt::app::unpackPage(this)->start(kormalt::Edition::CS);
+}

@@ -5,15 +5,15 @@
 // and the run waits for them as it would for a dialog of its own. While a run is under way the
 // six run buttons are blocked and the cancel button is free.
 
+#include "build/edition.hpp"
+#include "unpack/unpack_run.hpp"
+
 #include <QObject>
 #include <QStringList>
 #include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
-
-#include "build/edition.hpp"
-#include "unpack/unpack_run.hpp"
 
 class QLabel;
 class QPushButton;
@@ -34,11 +34,17 @@ public:
     // The archives of the last run, one entry per archive, however Memo2 wraps them.
     const QStringList& workList() const { return m_workList; }
     // How the last run ended; empty before the first.
-    const std::optional<kormalt::unpack::UnpackOutcome>& lastOutcome() const { return m_lastOutcome; }
+    const std::optional<kormalt::unpack::UnpackOutcome>& lastOutcome() const {
+        return m_lastOutcome;
+    }
 
     // For tests: where the converter comes from and how the registry is read.
-    void setConverterWriter(kormalt::unpack::ConverterWriter writer) { m_writer = std::move(writer); }
-    void setRegistryReader(kormalt::unpack::RegistryReader reader) { m_registry = std::move(reader); }
+    void setConverterWriter(kormalt::unpack::ConverterWriter writer) {
+        m_writer = std::move(writer);
+    }
+    void setRegistryReader(kormalt::unpack::RegistryReader reader) {
+        m_registry = std::move(reader);
+    }
 
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* progressLabel() const { return m_progressText; }

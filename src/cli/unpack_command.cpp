@@ -1,15 +1,15 @@
 // kormalt-cli unpack: the unpack run of the window's unpack page, from a terminal.
 
+#include "cli/commands.hpp"
+#include "platform/platform.hpp"
+#include "platform/user_port.hpp"
+#include "unpack/unpack_run.hpp"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-
-#include "cli/commands.hpp"
-#include "platform/platform.hpp"
-#include "platform/user_port.hpp"
-#include "unpack/unpack_run.hpp"
 
 namespace kormalt::cli {
 
@@ -32,18 +32,21 @@ extern "C" void stopOnInterrupt(int) {
 
 class TerminalPort : public UserPort {
 public:
-    explicit TerminalPort(std::optional<std::filesystem::path> gameDir) : m_gameDir(std::move(gameDir)) {}
+    explicit TerminalPort(std::optional<std::filesystem::path> gameDir)
+        : m_gameDir(std::move(gameDir)) {}
 
-    std::optional<std::filesystem::path> chooseFolder(const std::string& /*title*/,
-                                                      const std::filesystem::path& preselect) override {
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
         const std::filesystem::path folder = m_gameDir ? *m_gameDir : preselect;
         if (folder.empty()) {
             std::cerr << "Папка с игрой не найдена в реестре; укажите её: --game-dir ПАПКА\n";
             return std::nullopt;
         }
         if (!platform::folderExists(folder)) {
-            std::cerr << (m_gameDir ? "Папка не найдена: " : "Папка с игрой из реестра не найдена: ")
-                      << platform::pathToUtf8(folder) << (m_gameDir ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
+            std::cerr << (m_gameDir ? "Папка не найдена: "
+                                    : "Папка с игрой из реестра не найдена: ")
+                      << platform::pathToUtf8(folder)
+                      << (m_gameDir ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
             return std::nullopt;
         }
         std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
@@ -51,7 +54,6 @@ public:
     }
 
     void showMessage(const std::string& text) override { std::cout << text << std::endl; }
-
 
 private:
     std::optional<std::filesystem::path> m_gameDir;
@@ -71,7 +73,8 @@ public:
         std::cout << std::endl;
     }
     void archiveStarted(std::size_t index, const std::string& name) override {
-        std::cout << "[" << index + 1 << "/" << m_total << "] Распаковка " << name << "..." << std::endl;
+        std::cout << "[" << index + 1 << "/" << m_total << "] Распаковка " << name << "..."
+                  << std::endl;
     }
     void archiveFinished(std::size_t index, const std::string& name,
                          const unpack::ConverterOutcome& outcome) override {
@@ -87,8 +90,10 @@ public:
             std::cout << ": ошибка, код завершения " << outcome.exitCode << std::endl;
         }
     }
-    void archiveProgress(const std::string& name, const unpack::ConverterProgress& progress) override {
-        std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов" << std::endl;
+    void archiveProgress(const std::string& name,
+                         const unpack::ConverterProgress& progress) override {
+        std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов"
+                  << std::endl;
     }
     void converterLine(const std::string& name, const std::string& line, bool isError) override {
         (isError ? std::cerr : std::cout) << "  " << name << ": " << line << std::endl;
@@ -117,7 +122,8 @@ int unpackCommand(const Args& args) {
             if (arg == "--game-dir") {
                 gameDir = platform::pathFromUtf8(value);
             } else if (!(edition = editionFromId(value))) {
-                std::cerr << "Неизвестная игра: " << value << " (нужно soc, cs или cop)\n" << kUnpackUsage;
+                std::cerr << "Неизвестная игра: " << value << " (нужно soc, cs или cop)\n"
+                          << kUnpackUsage;
                 return 2;
             }
         } else {

@@ -56,7 +56,8 @@ bool readNumber(std::string_view text, std::size_t& pos, long long& value) {
 
 std::string unpackFolderText(std::string_view filename, char separator) {
     const auto cut = filename.rfind(separator);
-    std::string folder(cut == std::string_view::npos ? std::string_view() : filename.substr(0, cut + 1));
+    std::string folder(cut == std::string_view::npos ? std::string_view()
+                                                     : filename.substr(0, cut + 1));
     folder += separator;
     folder += kUnpackFolderName;
     folder += separator;
@@ -73,8 +74,10 @@ std::string CommandLine(std::string_view filename, std::string_view ver) {
     return line;
 }
 
-std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver, char separator) {
-    return {"-unpack", std::string(filename), "-" + std::string(ver), "-dir", unpackFolderText(filename, separator)};
+std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver,
+                                            char separator) {
+    return {"-unpack", std::string(filename), "-" + std::string(ver), "-dir",
+            unpackFolderText(filename, separator)};
 }
 
 std::optional<ConverterProgress> parseProgressLine(std::string_view line) {
@@ -96,8 +99,9 @@ std::optional<ConverterProgress> parseProgressLine(std::string_view line) {
     return progress;
 }
 
-ConverterOutcome Unpack(const std::filesystem::path& filename, const std::filesystem::path& apptorun,
-                        std::string_view ver, UserPort& port, const ConverterWatch& watch) {
+ConverterOutcome Unpack(const std::filesystem::path& filename,
+                        const std::filesystem::path& apptorun, std::string_view ver, UserPort& port,
+                        const ConverterWatch& watch) {
     const std::string archive = platform::pathToUtf8(filename);
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
 

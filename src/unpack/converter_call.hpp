@@ -2,15 +2,15 @@
 
 // One run of the archive converter over one archive.
 
+#include "platform/platform.hpp"
+#include "platform/user_port.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/platform.hpp"
-#include "platform/user_port.hpp"
 
 namespace kormalt::unpack {
 
@@ -25,7 +25,8 @@ std::string unpackFolderText(std::string_view filename, char separator);
 std::string CommandLine(std::string_view filename, std::string_view ver);
 
 // The arguments that line stands for, with `separator` between path parts.
-std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver, char separator);
+std::vector<std::string> converterArguments(std::string_view filename, std::string_view ver,
+                                            char separator);
 
 // A progress line of the converter: files done and total.
 struct ConverterProgress {
@@ -52,7 +53,8 @@ struct ConverterWatch {
 // Runs `apptorun` over the archive `filename` with the format flag `ver` and waits until it has
 // ended. A failed start is shown to the person with the system's text and returned; nothing is
 // raised.
-ConverterOutcome Unpack(const std::filesystem::path& filename, const std::filesystem::path& apptorun,
-                        std::string_view ver, UserPort& port, const ConverterWatch& watch = {});
+ConverterOutcome Unpack(const std::filesystem::path& filename,
+                        const std::filesystem::path& apptorun, std::string_view ver, UserPort& port,
+                        const ConverterWatch& watch = {});
 
 } // namespace kormalt::unpack

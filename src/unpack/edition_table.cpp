@@ -8,12 +8,23 @@ namespace {
 
 // Call of Pripyat keeps its configuration in resources\configs.db beside resources.db0..db4;
 // a filter on "resources" alone would never unpack the configs a spawn-list build needs.
-const UnpackEdition kSoC{Edition::SoC, "Button3", "Распаковать ТЧ", "Button3Click",
-                         editionInfo(Edition::SoC).registryKey, "", {"gamedata"}};
-const UnpackEdition kCS{Edition::CS, "Button6", "Распаковать ЧН", "Button6Click",
-                        editionInfo(Edition::CS).registryKey, "resources", {"db"}};
-const UnpackEdition kCoP{Edition::CoP, "Button4", "Распаковать ЗП", "Button4Click",
-                         editionInfo(Edition::CoP).registryKey, "resources", {"resources", "configs"}};
+const UnpackEdition kSoC{Edition::SoC,
+                         "Button3",
+                         "Распаковать ТЧ",
+                         "Button3Click",
+                         editionInfo(Edition::SoC).registryKey,
+                         "",
+                         {"gamedata"}};
+const UnpackEdition kCS{
+    Edition::CS, "Button6", "Распаковать ЧН", "Button6Click", editionInfo(Edition::CS).registryKey,
+    "resources", {"db"}};
+const UnpackEdition kCoP{Edition::CoP,
+                         "Button4",
+                         "Распаковать ЗП",
+                         "Button4Click",
+                         editionInfo(Edition::CoP).registryKey,
+                         "resources",
+                         {"resources", "configs"}};
 
 } // namespace
 

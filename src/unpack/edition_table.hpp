@@ -2,22 +2,22 @@
 
 // What the three unpack runs differ in.
 
+#include "build/edition.hpp"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "build/edition.hpp"
-
 namespace kormalt::unpack {
 
 struct UnpackEdition {
     Edition edition;
-    std::string_view button;        // object name of the start button
-    std::string_view caption;       // its text
-    std::string_view handler;       // its click handler
-    std::string_view registryKey;   // under HKEY_LOCAL_MACHINE
-    std::string_view presetSuffix;  // appended to the install path as it is, no separator inserted
+    std::string_view button;       // object name of the start button
+    std::string_view caption;      // its text
+    std::string_view handler;      // its click handler
+    std::string_view registryKey;  // under HKEY_LOCAL_MACHINE
+    std::string_view presetSuffix; // appended to the install path as it is, no separator inserted
     std::vector<std::string_view> nameFilters; // an archive's name contains at least one of them
 };
 

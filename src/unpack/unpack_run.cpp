@@ -29,14 +29,16 @@ private:
 } // namespace
 
 ConverterWriter carriedConverter() {
-    return [](const std::filesystem::path& target) { return payload::ExtractRes("EXEFILE", "TESTFILE", target); };
+    return [](const std::filesystem::path& target) {
+        return payload::ExtractRes("EXEFILE", "TESTFILE", target);
+    };
 }
 
 std::string finishedText(const UnpackOutcome& outcome) {
     std::string text(kDoneText);
     if (!outcome.failed.empty()) {
-        text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) + " из " +
-                std::to_string(outcome.workList.size()) + "):";
+        text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) +
+                " из " + std::to_string(outcome.workList.size()) + "):";
         for (const auto& name : outcome.failed) {
             text += "\n" + name;
         }
@@ -55,7 +57,8 @@ UnpackOutcome UnpackRun::run() {
     const UnpackEdition& edition = unpackEdition(m_settings.edition);
     UnpackOutcome outcome;
 
-    const std::string installPath = m_readRegistry(edition.registryKey, kInstallPathValue).value_or(std::string());
+    const std::string installPath =
+        m_readRegistry(edition.registryKey, kInstallPathValue).value_or(std::string());
     const std::filesystem::path preset = presetFolder(edition, installPath);
 
     m_observer->workList({});
@@ -88,10 +91,12 @@ UnpackOutcome UnpackRun::run() {
         outcome.end = RunEnd::NoConverter;
         return outcome;
     }
-    // The carried bytes are written as a plain file; where the system asks for it, mark it a program.
+    // The carried bytes are written as a plain file; where the system asks for it, mark it a
+    // program.
     std::error_code ignored;
     std::filesystem::permissions(converter,
-                                 std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+                                 std::filesystem::perms::owner_exec |
+                                     std::filesystem::perms::group_exec |
                                      std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add, ignored);
 
@@ -115,11 +120,16 @@ UnpackOutcome UnpackRun::run() {
         m_observer->archiveStarted(i, name);
 
         ConverterWatch watch;
-        watch.onProgress = [&](const ConverterProgress& progress) { m_observer->archiveProgress(name, progress); };
-        watch.onLine = [&](const std::string& line, bool isError) { m_observer->converterLine(name, line, isError); };
+        watch.onProgress = [&](const ConverterProgress& progress) {
+            m_observer->archiveProgress(name, progress);
+        };
+        watch.onLine = [&](const std::string& line, bool isError) {
+            m_observer->converterLine(name, line, isError);
+        };
         watch.shouldStop = [this] { return m_cancel.load(); };
 
-        const ConverterOutcome result = Unpack(folder / platform::pathFromUtf8(name), converter, ver, m_port, watch);
+        const ConverterOutcome result =
+            Unpack(folder / platform::pathFromUtf8(name), converter, ver, m_port, watch);
         if (result.started) {
             ++outcome.converterStarts;
         }

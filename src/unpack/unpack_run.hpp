@@ -6,6 +6,10 @@
 // can run on a worker thread of the window as well as in a terminal; cancel() may be called from
 // any thread.
 
+#include "build/edition.hpp"
+#include "platform/user_port.hpp"
+#include "unpack/converter_call.hpp"
+
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -14,16 +18,13 @@
 #include <string_view>
 #include <vector>
 
-#include "build/edition.hpp"
-#include "platform/user_port.hpp"
-#include "unpack/converter_call.hpp"
-
 namespace kormalt::unpack {
 
 inline constexpr std::string_view kChooseFolderTitle = "Выбор папки с игрой.";
 inline constexpr std::string_view kNoFolderText = "Не выбрана папка";
 inline constexpr std::string_view kDoneText = "Все!!!";
-inline constexpr std::string_view kCancelledText = "Распаковка отменена. Уже распакованные файлы остались на месте.";
+inline constexpr std::string_view kCancelledText =
+    "Распаковка отменена. Уже распакованные файлы остались на месте.";
 inline constexpr std::string_view kConverterName = "converter.exe";
 
 // What the run shows beyond the UserPort's messages and its progress (archives done of total).
@@ -35,12 +36,14 @@ public:
     // The converter has been started on work-list line `index`.
     virtual void archiveStarted(std::size_t /*index*/, const std::string& /*name*/) {}
     // A progress line of the converter on the current archive.
-    virtual void archiveProgress(const std::string& /*name*/, const ConverterProgress& /*progress*/) {}
+    virtual void archiveProgress(const std::string& /*name*/,
+                                 const ConverterProgress& /*progress*/) {}
     // The converter on line `index` has ended, or its start failed, or it was stopped.
     virtual void archiveFinished(std::size_t /*index*/, const std::string& /*name*/,
                                  const ConverterOutcome& /*outcome*/) {}
     // Any other line the converter wrote; `isError`: on its standard error.
-    virtual void converterLine(const std::string& /*name*/, const std::string& /*line*/, bool /*isError*/) {}
+    virtual void converterLine(const std::string& /*name*/, const std::string& /*line*/,
+                               bool /*isError*/) {}
 };
 
 enum class RunEnd {
@@ -52,9 +55,10 @@ enum class RunEnd {
 
 struct UnpackOutcome {
     RunEnd end = RunEnd::NoFolder;
-    std::filesystem::path folder;        // the chosen folder
-    std::vector<std::string> workList;   // the archives, in listing order
-    std::vector<std::string> failed;     // archives whose converter did not start or ended with a failure
+    std::filesystem::path folder;      // the chosen folder
+    std::vector<std::string> workList; // the archives, in listing order
+    std::vector<std::string>
+        failed; // archives whose converter did not start or ended with a failure
     std::size_t converterStarts = 0;
     bool succeeded() const { return end == RunEnd::Finished && failed.empty(); }
 };
@@ -67,7 +71,8 @@ struct UnpackSettings {
 // Writes the converter to the given path and returns true, or raises platform::Error.
 using ConverterWriter = std::function<bool(const std::filesystem::path&)>;
 // Reads a string value under HKEY_LOCAL_MACHINE; nullopt when it is absent.
-using RegistryReader = std::function<std::optional<std::string>(std::string_view key, std::string_view value)>;
+using RegistryReader =
+    std::function<std::optional<std::string>(std::string_view key, std::string_view value)>;
 
 // The converter the program carries (type "EXEFILE", name "TESTFILE").
 ConverterWriter carriedConverter();

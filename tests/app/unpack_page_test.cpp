@@ -3,6 +3,13 @@
 // archives packed by the real converter, unpacked from the page and then built into a spawn list
 // from the build page.
 
+#include "app/main_window.hpp"
+#include "app/slider_switch.hpp"
+#include "app/unpack_page.hpp"
+#include "platform/platform.hpp"
+#include "support.hpp"
+#include "unpack/unpack_run.hpp"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -16,13 +23,6 @@
 #include <fstream>
 #include <map>
 #include <random>
-
-#include "app/main_window.hpp"
-#include "app/slider_switch.hpp"
-#include "app/unpack_page.hpp"
-#include "platform/platform.hpp"
-#include "support.hpp"
-#include "unpack/unpack_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,8 @@ std::map<std::string, std::string> treeOf(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string relative = entry.path().lexically_relative(root).generic_string();
-        tree[relative + (entry.is_directory() ? "/" : "")] = entry.is_directory() ? "" : readFile(entry.path());
+        tree[relative + (entry.is_directory() ? "/" : "")] =
+            entry.is_directory() ? "" : readFile(entry.path());
     }
     return tree;
 }
@@ -54,7 +55,9 @@ kormalt::unpack::ConverterWriter fakeConverter() {
     };
 }
 
-QString q(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString q(std::string_view utf8) {
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 } // namespace
 
@@ -71,7 +74,8 @@ class UnpackPageTest : public QObject {
     fs::path game() const { return scratch / "Game Folder"; }
 
     QList<QPushButton*> runButtons() const {
-        return {Form2->Button1, Form2->Button2, Form2->Button5, Form2->Button3, Form2->Button4, Form2->Button6};
+        return {Form2->Button1, Form2->Button2, Form2->Button5,
+                Form2->Button3, Form2->Button4, Form2->Button6};
     }
 
 private slots:
@@ -82,12 +86,14 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->cancelButton(), apptest::control<QPushButton>(Form2, "Button7"));
         QCOMPARE(page->progressLabel(), apptest::control<QLabel>(Form2, "Label5"));
-        page->setRegistryReader([](std::string_view, std::string_view) { return std::optional<std::string>(); });
+        page->setRegistryReader(
+            [](std::string_view, std::string_view) { return std::optional<std::string>(); });
     }
 
     void init() {
         std::random_device seed;
-        scratch = fs::temp_directory_path() / ("kormalt-unpack-page-" + std::to_string(seed()) + std::to_string(seed()));
+        scratch = fs::temp_directory_path() /
+                  ("kormalt-unpack-page-" + std::to_string(seed()) + std::to_string(seed()));
         fs::create_directories(game());
         recorder = {};
         recorder.install();
@@ -119,7 +125,8 @@ private slots:
         QTest::mouseClick(Form2->Button3, Qt::LeftButton);
         QTRY_COMPARE(recorder.folderTitles, QStringList{q("Выбор папки с игрой.")});
         const fs::path started = game() / "gamedataUnpack" / "gamedata.db0.started";
-        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started) || fs::exists(game() / "gamedataUnpack" / "gamedata.db1.out"),
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started) ||
+                                     fs::exists(game() / "gamedataUnpack" / "gamedata.db1.out"),
                                  20000);
         // Wait until the hanging archive is the one under way, whichever the listing gives first.
         QTRY_VERIFY_WITH_TIMEOUT(fs::exists(started), 20000);
@@ -168,7 +175,8 @@ private slots:
         QCOMPARE(page->workList().size(), 2);
         QVERIFY(page->workList().contains(q(longName)));
         // Memo2 wraps the long name over several lines; it is still one archive.
-        const QTextBlock block = Form2->Memo2->document()->findBlockByNumber(page->workList().indexOf(q(longName)));
+        const QTextBlock block =
+            Form2->Memo2->document()->findBlockByNumber(page->workList().indexOf(q(longName)));
         QVERIFY(block.layout()->lineCount() > 1);
         QCOMPARE(Form2->Memo2->toPlainText(), page->workList().join(u'\n'));
         QCOMPARE(Form2->ProgressBar1->maximum(), 2);
@@ -220,8 +228,8 @@ private slots:
         for (const QString& archive : archives) {
             kormalt::platform::ProcessStart pack;
             pack.program = KORMALT_CONVERTER;
-            pack.args = {"-pack", (fixtures / archive.toStdString()).string(), packFlag.toStdString(), "-out",
-                         (game() / archive.toStdString()).string()};
+            pack.args = {"-pack", (fixtures / archive.toStdString()).string(),
+                         packFlag.toStdString(), "-out", (game() / archive.toStdString()).string()};
             const auto result = kormalt::platform::runProcessWatched(pack, {});
             QVERIFY(result.started);
             QCOMPARE(result.exitCode, 0);
@@ -230,7 +238,9 @@ private slots:
         }
         writeFile(game() / "readme.txt", "");
 
-        QPushButton* unpackButton = ed == "soc" ? Form2->Button3 : ed == "cs" ? Form2->Button6 : Form2->Button4;
+        QPushButton* unpackButton = ed == "soc"  ? Form2->Button3
+                                    : ed == "cs" ? Form2->Button6
+                                                 : Form2->Button4;
         QTest::mouseClick(unpackButton, Qt::LeftButton);
         WAIT_FOR_RUN_END();
         QCOMPARE(recorder.boxes.size(), 1);
@@ -250,14 +260,19 @@ private slots:
         Form2->buildOptions.outputBase = scratch / "output";
         recorder.boxes.clear();
         recorder.folderAnswer = QString::fromStdString(kormalt::platform::pathToUtf8(unpacked));
-        QPushButton* buildButton = ed == "soc" ? Form2->Button1 : ed == "cs" ? Form2->Button5 : Form2->Button2;
+        QPushButton* buildButton = ed == "soc"  ? Form2->Button1
+                                   : ed == "cs" ? Form2->Button5
+                                                : Form2->Button2;
         QTest::mouseClick(buildButton, Qt::LeftButton);
         for (const auto& box : recorder.boxes) {
             QVERIFY2(!box.text.contains(q("Не найден файл")), qPrintable(box.text));
         }
-        const std::string spawnList = readFile(scratch / "output" / "gamedata" / "scripts" / "spawn_list.ltx");
-        for (const std::string& section : {"wpn_ak74_" + ed, "ammo_9x18_" + ed, "af_medusa_" + ed, "medkit_" + ed}) {
-            QVERIFY2(spawnList.find("\r\n" + section + "\r\n") != std::string::npos, section.c_str());
+        const std::string spawnList =
+            readFile(scratch / "output" / "gamedata" / "scripts" / "spawn_list.ltx");
+        for (const std::string& section :
+             {"wpn_ak74_" + ed, "ammo_9x18_" + ed, "af_medusa_" + ed, "medkit_" + ed}) {
+            QVERIFY2(spawnList.find("\r\n" + section + "\r\n") != std::string::npos,
+                     section.c_str());
             QVERIFY(Form2->Memo1->toPlainText().contains(q(section)));
         }
         Form2->buildOptions = {};
@@ -267,7 +282,8 @@ private slots:
     void closingTheWindowEndsTheRunQuietly() {
         writeFile(game() / "gamedata.db0", "sleep-ms 600000\n");
         Form2->Button3->click();
-        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(game() / "gamedataUnpack" / "gamedata.db0.started"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(game() / "gamedataUnpack" / "gamedata.db0.started"),
+                                 20000);
         QVERIFY(page->running());
         Form2->close();
         QVERIFY(!page->running());

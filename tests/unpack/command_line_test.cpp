@@ -1,9 +1,9 @@
 // The converter's command line, character for character, and what it stands for.
 
-#include <gtest/gtest.h>
-
 #include "unpack/converter_call.hpp"
 #include "unpack/edition_table.hpp"
+
+#include <gtest/gtest.h>
 
 namespace kormalt::unpack {
 namespace {
@@ -60,9 +60,11 @@ TEST(CommandLine, IsBuiltToTheCharacter) {
         {R"(X:\Game\resources\resources.db0)", "xdb",
          R"( -unpack "X:\Game\resources\resources.db0" -xdb -dir "X:\Game\resources\\gamedataUnpack\)",
          R"(X:\Game\resources\\gamedataUnpack\)"},
-        {R"(X:\Game\gamedata.db0)", "2947ru", R"( -unpack "X:\Game\gamedata.db0" -2947ru -dir "X:\Game\\gamedataUnpack\)",
+        {R"(X:\Game\gamedata.db0)", "2947ru",
+         R"( -unpack "X:\Game\gamedata.db0" -2947ru -dir "X:\Game\\gamedataUnpack\)",
          R"(X:\Game\\gamedataUnpack\)"},
-        {R"(X:\Game\gamedata.db0)", "2947ww", R"( -unpack "X:\Game\gamedata.db0" -2947ww -dir "X:\Game\\gamedataUnpack\)",
+        {R"(X:\Game\gamedata.db0)", "2947ww",
+         R"( -unpack "X:\Game\gamedata.db0" -2947ww -dir "X:\Game\\gamedataUnpack\)",
          R"(X:\Game\\gamedataUnpack\)"},
         {R"(X:\My Games\SoC\gamedata.db0)", "2947ru",
          R"( -unpack "X:\My Games\SoC\gamedata.db0" -2947ru -dir "X:\My Games\SoC\\gamedataUnpack\)",
@@ -79,7 +81,8 @@ TEST(CommandLine, IsBuiltToTheCharacter) {
         // the blanks in paths included and the unclosed quote taking the folder whole.
         const auto expected = converterArguments(c.archive, c.ver, '\\');
         EXPECT_EQ(splitWindowsArguments(c.line), expected);
-        EXPECT_EQ(expected, (std::vector<std::string>{"-unpack", c.archive, "-" + c.ver, "-dir", c.folder}));
+        EXPECT_EQ(expected,
+                  (std::vector<std::string>{"-unpack", c.archive, "-" + c.ver, "-dir", c.folder}));
     }
 }
 
@@ -88,7 +91,8 @@ TEST(CommandLine, PieceLengthsAndTheFlagOnlyChangeTheFlag) {
     const std::string ru = CommandLine(archive, "2947ru");
     EXPECT_EQ(ru.substr(0, 10), " -unpack \"");
     EXPECT_EQ(ru.substr(ru.size() - 16), "\\gamedataUnpack\\");
-    EXPECT_EQ(ru.find('"', ru.rfind("-dir") + 6), std::string::npos) << "the folder's quote is never closed";
+    EXPECT_EQ(ru.find('"', ru.rfind("-dir") + 6), std::string::npos)
+        << "the folder's quote is never closed";
     std::string ww = ru;
     ww.replace(ww.find("-2947ru"), 7, "-2947ww");
     EXPECT_EQ(CommandLine(archive, "2947ww"), ww);
@@ -148,13 +152,13 @@ TEST(EditionTable, FiltersFlagsAndPresetFolders) {
         bool kept;
     };
     const std::vector<Case> cases = {
-        {Edition::SoC, "gamedata.db0", true},     {Edition::SoC, "Gamedata.db0", false},
-        {Edition::SoC, "gamedata.dbb", true},     {Edition::SoC, "readme.txt", false},
-        {Edition::SoC, "old_gamedata", true},     {Edition::CS, "resources.db0", true},
-        {Edition::CS, "mydb_notes.txt", true},    {Edition::CS, "patch.DB", false},
-        {Edition::CoP, "resources.db0", true},    {Edition::CoP, "configs.db", true},
-        {Edition::CoP, "Resources.db1", false},   {Edition::CoP, "CONFIGS.db", false},
-        {Edition::CoP, "patch.db", false},        {Edition::CoP, "my_resources_backup.txt", true},
+        {Edition::SoC, "gamedata.db0", true},   {Edition::SoC, "Gamedata.db0", false},
+        {Edition::SoC, "gamedata.dbb", true},   {Edition::SoC, "readme.txt", false},
+        {Edition::SoC, "old_gamedata", true},   {Edition::CS, "resources.db0", true},
+        {Edition::CS, "mydb_notes.txt", true},  {Edition::CS, "patch.DB", false},
+        {Edition::CoP, "resources.db0", true},  {Edition::CoP, "configs.db", true},
+        {Edition::CoP, "Resources.db1", false}, {Edition::CoP, "CONFIGS.db", false},
+        {Edition::CoP, "patch.db", false},      {Edition::CoP, "my_resources_backup.txt", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

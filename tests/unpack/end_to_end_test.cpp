@@ -2,13 +2,12 @@
 // own packer into a game folder, `kormalt-cli unpack` over that folder, the unpacked tree
 // compared with the sources, and `kormalt-cli build` run on the unpacked folder.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <map>
-
 #include "platform/platform.hpp"
 #include "unpack_test_support.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <map>
 
 namespace kormalt::unpack::testing {
 namespace {
@@ -37,7 +36,8 @@ std::map<std::string, std::string> treeOf(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string relative = entry.path().lexically_relative(root).generic_string();
-        tree[relative + (entry.is_directory() ? "/" : "")] = entry.is_directory() ? "" : readFile(entry.path());
+        tree[relative + (entry.is_directory() ? "/" : "")] =
+            entry.is_directory() ? "" : readFile(entry.path());
     }
     return tree;
 }
@@ -61,8 +61,9 @@ TEST_P(EndToEnd, PackUnpackCompareAndBuild) {
     fs::create_directories(game);
     std::map<std::string, std::string> expected;
     for (const auto& archive : c.archives) {
-        const ProgramRun pack = runProgram(KORMALT_CONVERTER,
-                                    {"-pack", (fixtures / archive).string(), c.packFlag, "-out", (game / archive).string()});
+        const ProgramRun pack =
+            runProgram(KORMALT_CONVERTER, {"-pack", (fixtures / archive).string(), c.packFlag,
+                                           "-out", (game / archive).string()});
         ASSERT_EQ(pack.exitCode, 0) << pack.out;
         const auto part = treeOf(fixtures / archive);
         expected.insert(part.begin(), part.end());
@@ -76,16 +77,18 @@ TEST_P(EndToEnd, PackUnpackCompareAndBuild) {
     const ProgramRun unpack = runProgram(KORMALT_CLI, unpackArgs);
     ASSERT_EQ(unpack.exitCode, 0) << unpack.out;
     EXPECT_THAT(unpack.out, HasSubstr("Все!!!"));
-    EXPECT_THAT(unpack.out, HasSubstr(std::to_string(c.archives.size()) + "/" + std::to_string(c.archives.size())));
+    EXPECT_THAT(unpack.out, HasSubstr(std::to_string(c.archives.size()) + "/" +
+                                      std::to_string(c.archives.size())));
     EXPECT_FALSE(fs::exists(game / "converter.exe"));
 
     const fs::path unpacked = game / "gamedataUnpack";
     EXPECT_EQ(treeOf(unpacked), expected);
 
     const fs::path output = scratch.path() / "output";
-    const ProgramRun build = runProgram(KORMALT_CLI, {"build", "--edition", c.id, "--gamedata", unpacked.string(), "--profile",
-                                               (fs::path(KORMALT_TEST_DATA) / "unpack" / "profile.ini").string(),
-                                               "--output", output.string()});
+    const ProgramRun build = runProgram(
+        KORMALT_CLI, {"build", "--edition", c.id, "--gamedata", unpacked.string(), "--profile",
+                      (fs::path(KORMALT_TEST_DATA) / "unpack" / "profile.ini").string(), "--output",
+                      output.string()});
     ASSERT_EQ(build.exitCode, 0) << build.out;
     EXPECT_THAT(build.out, ::testing::Not(HasSubstr("Не найден файл")));
     const std::string spawnList = readFile(output / "gamedata" / "scripts" / "spawn_list.ltx");
@@ -98,24 +101,28 @@ TEST(EndToEndFailures, BrokenArchiveGivesAFailureStatusAndIsNamed) {
     ScratchFolder scratch;
     const fs::path game = scratch.path();
     const fs::path fixtures = fs::path(KORMALT_TEST_DATA) / "unpack" / "cop";
-    ASSERT_EQ(runProgram(KORMALT_CONVERTER, {"-pack", (fixtures / "configs.db").string(), "-xdb", "-out",
-                                             (game / "configs.db").string()})
+    ASSERT_EQ(runProgram(KORMALT_CONVERTER, {"-pack", (fixtures / "configs.db").string(), "-xdb",
+                                             "-out", (game / "configs.db").string()})
                   .exitCode,
               0);
     writeFile(game / "resources.db0", std::string(100, 'x'));
-    const ProgramRun unpack = runProgram(KORMALT_CLI, {"unpack", "--edition", "cop", "--game-dir", game.string()});
+    const ProgramRun unpack =
+        runProgram(KORMALT_CLI, {"unpack", "--edition", "cop", "--game-dir", game.string()});
     EXPECT_NE(unpack.exitCode, 0);
     EXPECT_THAT(unpack.out, HasSubstr("Не удалось распаковать архивы (1 из 2):\nresources.db0"));
     EXPECT_TRUE(fs::exists(game / "gamedataUnpack" / "configs" / "misc" / "items.ltx"));
     EXPECT_FALSE(fs::exists(game / "converter.exe"));
 }
 
-void PrintTo(const EditionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EditionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<std::string> sectionsOf(const std::string& ed) {
-    std::vector<std::string> names{"wpn_ak74_" + ed,        "wpn_pm_" + ed,        "ammo_9x18_" + ed,
-                                   "grenade_f1_" + ed,      "wpn_addon_scope_" + ed, "outfit_novice_" + ed,
-                                   "af_medusa_" + ed,       "medkit_" + ed,        "quest_flash_" + ed};
+    std::vector<std::string> names{
+        "wpn_ak74_" + ed,   "wpn_pm_" + ed,          "ammo_9x18_" + ed,
+        "grenade_f1_" + ed, "wpn_addon_scope_" + ed, "outfit_novice_" + ed,
+        "af_medusa_" + ed,  "medkit_" + ed,          "quest_flash_" + ed};
     // Clear Sky and Call of Pripyat builds filter the unique items with the ammunition masks.
     if (ed == "soc") {
         names.push_back("unique_pda_soc");
@@ -126,8 +133,14 @@ std::vector<std::string> sectionsOf(const std::string& ed) {
 INSTANTIATE_TEST_SUITE_P(
     Editions, EndToEnd,
     ::testing::Values(
-        EditionCase{"soc", {"gamedata.db0", "gamedata.db1"}, "-2947ru", sectionsOf("soc"), "soc", {}},
-        EditionCase{"soc", {"gamedata.db0", "gamedata.db1"}, "-2947ww", sectionsOf("soc"), "soc_worldwide", {"--ww"}},
+        EditionCase{
+            "soc", {"gamedata.db0", "gamedata.db1"}, "-2947ru", sectionsOf("soc"), "soc", {}},
+        EditionCase{"soc",
+                    {"gamedata.db0", "gamedata.db1"},
+                    "-2947ww",
+                    sectionsOf("soc"),
+                    "soc_worldwide",
+                    {"--ww"}},
         EditionCase{"cs", {"resources.db0", "resources.db1"}, "-xdb", sectionsOf("cs"), "cs", {}},
         EditionCase{"cop", {"configs.db", "resources.db0"}, "-xdb", sectionsOf("cop"), "cop", {}}),
     [](const auto& info) { return info.param.name; });

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     }
     std::stringstream content;
     content << in.rdbuf();
-    std::ofstream(folder / (archive.filename().string() + ".out"), std::ios::binary) << content.str();
+    std::ofstream(folder / (archive.filename().string() + ".out"), std::ios::binary)
+        << content.str();
 
     std::string line;
     int status = 0;

@@ -1,14 +1,13 @@
 // The unpack run with the fake converter standing in for the carried one.
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
-
 #include "platform/platform.hpp"
 #include "unpack/list_file_dir.hpp"
 #include "unpack_test_support.hpp"
+
+#include <chrono>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <thread>
 
 namespace kormalt::unpack::testing {
 namespace {
@@ -30,10 +29,11 @@ protected:
     UnpackOutcome runWith(Edition edition, bool releaseSwitchOn = true) {
         UnpackRun run({edition, releaseSwitchOn}, port, &observer);
         run.setConverterWriter(fakeConverter());
-        run.setRegistryReader([this](std::string_view key, std::string_view value) -> std::optional<std::string> {
-            registryAsked.emplace_back(key, value);
-            return installPath;
-        });
+        run.setRegistryReader(
+            [this](std::string_view key, std::string_view value) -> std::optional<std::string> {
+                registryAsked.emplace_back(key, value);
+                return installPath;
+            });
         return run.run();
     }
 
@@ -83,8 +83,9 @@ TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInListingOrder) {
 
     const UnpackOutcome outcome = runWith(Edition::SoC);
 
-    EXPECT_EQ(registryAsked, (std::vector<std::pair<std::string, std::string>>{
-                                 {"SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC", "InstallPath"}}));
+    EXPECT_EQ(registryAsked,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC", "InstallPath"}}));
     EXPECT_EQ(port.titles, std::vector<std::string>{"Выбор папки с игрой."});
     EXPECT_EQ(port.preselects, std::vector<fs::path>{fs::path("C:\\Games\\SoC\\")});
 
@@ -95,7 +96,8 @@ TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInListingOrder) {
     EXPECT_EQ(observer.lists[1], order);
     EXPECT_TRUE(outcome.succeeded());
     EXPECT_EQ(outcome.converterStarts, 2u);
-    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 2, ""}, {1, 2, order[0]}, {2, 2, order[1]}}));
+    EXPECT_EQ(port.steps,
+              (std::vector<ProgressStep>{{0, 2, ""}, {1, 2, order[0]}, {2, 2, order[1]}}));
     EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
     EXPECT_FALSE(fs::exists(converterFile()));
 
@@ -142,11 +144,13 @@ TEST_F(UnpackRunTest, PresetFoldersComeFromEachEditionsOwnKey) {
     ASSERT_EQ(registryAsked.size(), 2u);
     EXPECT_EQ(registryAsked[0].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-CS");
     EXPECT_EQ(registryAsked[1].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP");
-    EXPECT_EQ(port.preselects, (std::vector<fs::path>{fs::path("D:\\CS\\resources"), fs::path("resources")}));
+    EXPECT_EQ(port.preselects,
+              (std::vector<fs::path>{fs::path("D:\\CS\\resources"), fs::path("resources")}));
 }
 
 TEST_F(UnpackRunTest, CopRunKeepsTheConfigsArchive) {
-    for (const char* name : {"resources.db0", "resources.db1", "configs.db", "patch.db", "Resources.db2"}) {
+    for (const char* name :
+         {"resources.db0", "resources.db1", "configs.db", "patch.db", "Resources.db2"}) {
         writeFile(game() / name, "");
     }
     const auto outcome = runWith(Edition::CoP);
@@ -170,7 +174,8 @@ TEST_F(UnpackRunTest, FolderWithoutArchivesStillWritesAndRemovesTheConverter) {
     EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 0, ""}}));
     EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
     EXPECT_FALSE(fs::exists(converterFile()));
-    EXPECT_FALSE(fs::exists(unpackFolder())) << "the program itself never creates the unpack folder";
+    EXPECT_FALSE(fs::exists(unpackFolder()))
+        << "the program itself never creates the unpack folder";
 }
 
 TEST_F(UnpackRunTest, CancelledDialogTouchesNothing) {
@@ -207,7 +212,8 @@ TEST_F(UnpackRunTest, FailedArchiveIsNamedAndTheRunGoesOn) {
     ASSERT_EQ(port.messages.size(), 1u);
     EXPECT_EQ(port.messages[0], "Все!!!\n\nНе удалось распаковать архивы (1 из 2):\ngamedata.db0");
     EXPECT_EQ(port.steps.back(), (ProgressStep{2, 2, outcome.workList.back()}));
-    EXPECT_EQ(observer.lines, (std::vector<std::pair<std::string, bool>>{{"broken table in gamedata.db0", true}}));
+    EXPECT_EQ(observer.lines,
+              (std::vector<std::pair<std::string, bool>>{{"broken table in gamedata.db0", true}}));
 }
 
 TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
@@ -221,8 +227,10 @@ TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
     EXPECT_EQ(outcome.converterStarts, 1u);
     EXPECT_EQ(outcome.failed, (std::vector<std::string>{order[1], order[2]}));
     const std::string systemText = platform::systemErrorText(ENOENT);
-    EXPECT_EQ(port.messages, (std::vector<std::string>{systemText, systemText, finishedText(outcome)}));
-    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 3, ""}, {1, 3, order[0]}, {2, 3, order[1]}, {3, 3, order[2]}}));
+    EXPECT_EQ(port.messages,
+              (std::vector<std::string>{systemText, systemText, finishedText(outcome)}));
+    EXPECT_EQ(port.steps, (std::vector<ProgressStep>{
+                              {0, 3, ""}, {1, 3, order[0]}, {2, 3, order[1]}, {3, 3, order[2]}}));
 }
 
 TEST_F(UnpackRunTest, ConverterMissingAfterWritingStopsBeforeAnyStart) {
@@ -257,7 +265,8 @@ TEST_F(UnpackRunTest, ErrorsOfRegistryAndConverterWritePassThroughAndLeaveNoConv
         run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
         run.setConverterWriter([](const fs::path& target) -> bool {
             writeFile(target, "half");
-            throw platform::Error("Cannot create file \"" + target.string() + "\". No space left on device");
+            throw platform::Error("Cannot create file \"" + target.string() +
+                                  "\". No space left on device");
         });
         EXPECT_THROW(run.run(), platform::Error);
         EXPECT_FALSE(fs::exists(converterFile()));
@@ -269,8 +278,10 @@ TEST_F(UnpackRunTest, ConverterOutputIsPassedOn) {
     writeFile(game() / "gamedata.db0", "progress 4\nstderr skipped ..\\evil.txt\n");
     const auto outcome = runWith(Edition::SoC);
     EXPECT_TRUE(outcome.succeeded());
-    EXPECT_EQ(observer.progress, (std::vector<std::pair<long long, long long>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
-    EXPECT_EQ(observer.lines, (std::vector<std::pair<std::string, bool>>{{"skipped ..\\evil.txt", true}}));
+    EXPECT_EQ(observer.progress,
+              (std::vector<std::pair<long long, long long>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(observer.lines,
+              (std::vector<std::pair<std::string, bool>>{{"skipped ..\\evil.txt", true}}));
 }
 
 TEST_F(UnpackRunTest, CancelEndsTheRunningConverterAndKeepsWhatWasUnpacked) {

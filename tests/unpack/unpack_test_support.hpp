@@ -1,7 +1,11 @@
 #pragma once
 
 // Shared pieces of the unpack tests: a scratch game folder, a port that answers the dialog and
-// keeps every message, an observer that keeps every step, and the fake converter as the carried one.
+// keeps every message, an observer that keeps every step, and the fake converter as the carried
+// one.
+
+#include "platform/user_port.hpp"
+#include "unpack/unpack_run.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -12,9 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/user_port.hpp"
-#include "unpack/unpack_run.hpp"
-
 namespace kormalt::unpack::testing {
 
 namespace fs = std::filesystem;
@@ -23,7 +24,8 @@ class ScratchFolder {
 public:
     ScratchFolder() {
         std::random_device seed;
-        m_path = fs::temp_directory_path() / ("kormalt-unpack-" + std::to_string(seed()) + std::to_string(seed()));
+        m_path = fs::temp_directory_path() /
+                 ("kormalt-unpack-" + std::to_string(seed()) + std::to_string(seed()));
         fs::create_directories(m_path);
     }
     ~ScratchFolder() {
@@ -62,7 +64,8 @@ public:
     std::vector<std::string> messages;
     std::vector<ProgressStep> steps;
 
-    std::optional<fs::path> chooseFolder(const std::string& title, const fs::path& preselect) override {
+    std::optional<fs::path> chooseFolder(const std::string& title,
+                                         const fs::path& preselect) override {
         titles.push_back(title);
         preselects.push_back(preselect);
         return answer;
@@ -71,7 +74,9 @@ public:
         std::lock_guard lock(m_mutex);
         messages.push_back(text);
     }
-    void progress(int done, int total, const std::string& what) override { steps.push_back({done, total, what}); }
+    void progress(int done, int total, const std::string& what) override {
+        steps.push_back({done, total, what});
+    }
 
 private:
     std::mutex m_mutex;

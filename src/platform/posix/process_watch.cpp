@@ -146,7 +146,8 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
-    const std::string folder = start.workingFolder.empty() ? std::string() : start.workingFolder.string();
+    const std::string folder =
+        start.workingFolder.empty() ? std::string() : start.workingFolder.string();
     if (!folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     }
@@ -163,7 +164,8 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int spawnError = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawnError =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawnError != 0) {
         result.errorText = systemErrorText(spawnError);

@@ -3,11 +3,10 @@
 
 #include "platform/platform.hpp"
 
-#include <windows.h>
-
 #include <array>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace kormalt::platform {
 
@@ -17,7 +16,8 @@ std::wstring widen(std::string_view utf8) {
     if (utf8.empty()) {
         return {};
     }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
     return wide;
@@ -114,7 +114,8 @@ bool drain(Handle& pipe, LineSplitter& lines) {
             return true;
         }
         DWORD got = 0;
-        const DWORD want = available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
+        const DWORD want =
+            available < buffer.size() ? available : static_cast<DWORD>(buffer.size());
         if (!ReadFile(pipe.get(), buffer.data(), want, &got, nullptr) || got == 0) {
             pipe.reset();
             return false;
@@ -166,8 +167,8 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
         }
         SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
         SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
-        *input.out() = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                   OPEN_EXISTING, 0, nullptr);
+        *input.out() = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inheritable, OPEN_EXISTING, 0, nullptr);
         info.StartupInfo.dwFlags |= STARTF_USESTDHANDLES;
         info.StartupInfo.hStdInput = input.get();
         info.StartupInfo.hStdOutput = outWrite.get();
@@ -177,7 +178,8 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
         SIZE_T size = 0;
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         attributeStore.resize(size);
-        info.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStore.data());
+        info.lpAttributeList =
+            reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeStore.data());
         if (!InitializeProcThreadAttributeList(info.lpAttributeList, 1, 0, &size)) {
             result.errorText = systemErrorText(static_cast<int>(GetLastError()));
             return result;
@@ -190,16 +192,16 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
         }
         handed[count++] = outWrite.get();
         handed[count++] = errWrite.get();
-        UpdateProcThreadAttribute(info.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handed.data(),
-                                  count * sizeof(HANDLE), nullptr, nullptr);
+        UpdateProcThreadAttribute(info.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                  handed.data(), count * sizeof(HANDLE), nullptr, nullptr);
         flags |= EXTENDED_STARTUPINFO_PRESENT;
         inherit = TRUE;
     }
 
     PROCESS_INFORMATION process{};
-    const BOOL ok = CreateProcessW(application.c_str(), lineBuffer.data(), nullptr, nullptr, inherit, flags,
-                                   nullptr, folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo,
-                                   &process);
+    const BOOL ok = CreateProcessW(
+        application.c_str(), lineBuffer.data(), nullptr, nullptr, inherit, flags, nullptr,
+        folder.empty() ? nullptr : folder.c_str(), &info.StartupInfo, &process);
     const DWORD startError = ok ? 0 : GetLastError();
     if (info.lpAttributeList != nullptr) {
         DeleteProcThreadAttributeList(info.lpAttributeList);
