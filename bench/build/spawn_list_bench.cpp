@@ -5,24 +5,23 @@
 //
 //   kormalt_bench_spawn_list [--scales 1,10,100] [--runs 3] [--keep]
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <spawn.h>
-#include <unistd.h>
+#include "build/spawn_build.hpp"
+#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-#include "build/spawn_build.hpp"
-#include "platform/platform.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -33,7 +32,9 @@ namespace {
 
 class QuietPort : public kormalt::UserPort {
 public:
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override { return std::nullopt; }
+    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override {
+        return std::nullopt;
+    }
     void showMessage(const std::string&) override {}
 };
 
@@ -57,8 +58,8 @@ std::vector<fs::path> generate(const fs::path& root, int scale) {
         top += "#include \"w_gen" + std::to_string(i) + ".ltx\"\r\n";
     }
     for (int i = 0; i < 30; ++i) {
-        top += "\r\n[ammo_gen" + std::to_string(i) + "]:ammo_base\r\ninv_name = ammo-gen-" + std::to_string(i) +
-               "\r\ncost = 120\r\nbox_size = 30\r\n";
+        top += "\r\n[ammo_gen" + std::to_string(i) + "]:ammo_base\r\ninv_name = ammo-gen-" +
+               std::to_string(i) + "\r\ncost = 120\r\nbox_size = 30\r\n";
     }
     writeFile(weapons / "weapons.ltx", top);
     files.push_back(weapons / "weapons.ltx");
@@ -66,26 +67,32 @@ std::vector<fs::path> generate(const fs::path& root, int scale) {
     files.push_back(weapons / "delayed_action_fuse.ltx");
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        std::string w = "[wpn_gen" + n + "]:identity_immunities,default_weapon_params ; weapon " + n + "\r\n";
+        std::string w =
+            "[wpn_gen" + n + "]:identity_immunities,default_weapon_params ; weapon " + n + "\r\n";
         for (int k = 0; k < 400; ++k) {
-            w += "key_" + std::to_string(k) + "                 = " + std::to_string(k * 7 + i) + ", 0.25, text\r\n";
+            w += "key_" + std::to_string(k) + "                 = " + std::to_string(k * 7 + i) +
+                 ", 0.25, text\r\n";
         }
         w += "\r\n[wpn_gen" + n + "_hud]\r\n";
         for (int k = 0; k < 150; ++k) {
-            w += "hud_key_" + std::to_string(k) + "             = 0.0" + std::to_string(k) + ", 1.5, -0.2\r\n";
+            w += "hud_key_" + std::to_string(k) + "             = 0.0" + std::to_string(k) +
+                 ", 1.5, -0.2\r\n";
         }
         writeFile(weapons / ("w_gen" + n + ".ltx"), w);
         files.push_back(weapons / ("w_gen" + n + ".ltx"));
         std::string up;
         for (int k = 0; k < 24; ++k) {
-            up += "[up_" + std::to_string(k) + "_wpn_gen" + n + "]\r\ncost = 300\r\nvalue = +5\r\nsection = up_sect_" +
-                  std::to_string(k) + "\r\nproperty = prop_damage\r\nprecondition_functor = inventory_upgrades.pre\r\n\r\n";
+            up += "[up_" + std::to_string(k) + "_wpn_gen" + n +
+                  "]\r\ncost = 300\r\nvalue = +5\r\nsection = up_sect_" + std::to_string(k) +
+                  "\r\nproperty = prop_damage\r\nprecondition_functor = "
+                  "inventory_upgrades.pre\r\n\r\n";
         }
         writeFile(weapons / "upgrades" / ("w_gen" + n + "_up.ltx"), up);
         files.push_back(weapons / "upgrades" / ("w_gen" + n + "_up.ltx"));
     }
     const fs::path misc = root / "configs" / "misc";
-    for (const char* name : {"outfit.ltx", "artefacts.ltx", "items.ltx", "quest_items.ltx", "unique_items.ltx"}) {
+    for (const char* name :
+         {"outfit.ltx", "artefacts.ltx", "items.ltx", "quest_items.ltx", "unique_items.ltx"}) {
         std::string m;
         for (int k = 0; k < 20 * scale; ++k) {
             m += "[" + std::string(name, 4) + "_gen" + std::to_string(k) + "]\r\ninv_name = x\r\n";
@@ -147,9 +154,11 @@ int childBuild(const fs::path& gamedata, const fs::path& output, const fs::path&
     options.outputBase = output;
     options.listOnly = true;
     auto start = Clock::now();
-    kormalt::build::BuildResult result = kormalt::build::runBuild(kormalt::Edition::CoP, port, options);
+    kormalt::build::BuildResult result =
+        kormalt::build::runBuild(kormalt::Edition::CoP, port, options);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::ofstream(report) << seconds << ' ' << before << ' ' << selfPeakKb() << ' ' << result.spawnList.size() << '\n';
+    std::ofstream(report) << seconds << ' ' << before << ' ' << selfPeakKb() << ' '
+                          << result.spawnList.size() << '\n';
     return result.status == kormalt::build::BuildStatus::Saved ? 0 : 1;
 }
 
@@ -186,13 +195,14 @@ int main(int argc, char** argv) {
         auto start = Clock::now();
         kormalt::platform::readMachineRegistryString(
             kormalt::editionInfo(kormalt::Edition::CoP).registryKey, "InstallPath");
-        std::printf("install path lookup (registry of the Wine prefix): %.4f s, not part of the figures below\n",
+        std::printf("install path lookup (registry of the Wine prefix): %.4f s, not part of the "
+                    "figures below\n",
                     std::chrono::duration<double>(Clock::now() - start).count());
         setenv("WINEPREFIX", "/nonexistent-kormalt-bench-prefix", 1);
     }
     const fs::path work = fs::temp_directory_path() / ("kormalt-bench-" + std::to_string(getpid()));
-    std::printf("%-6s %7s %10s %11s %11s %7s %13s %13s %8s\n", "scale", "files", "MB", "build s", "cat s", "ratio",
-                "peak RSS MB", "added MB", "added/B");
+    std::printf("%-6s %7s %10s %11s %11s %7s %13s %13s %8s\n", "scale", "files", "MB", "build s",
+                "cat s", "ratio", "peak RSS MB", "added MB", "added/B");
     for (int scale : scales) {
         const fs::path tree = work / ("x" + std::to_string(scale));
         const std::vector<fs::path> files = generate(tree / "gamedata", scale);
@@ -220,9 +230,9 @@ int main(int argc, char** argv) {
             peak = std::max(peak, child.peakKb);
             added = std::max(added, after - before);
         }
-        std::printf("%-6d %7zu %10.1f %11.4f %11.4f %7.2f %13.1f %13.1f %8.2f\n", scale, files.size(),
-                    bytes / 1e6, buildBest, catBest, buildBest / catBest, peak / 1024.0, added / 1024.0,
-                    added * 1024.0 / static_cast<double>(bytes));
+        std::printf("%-6d %7zu %10.1f %11.4f %11.4f %7.2f %13.1f %13.1f %8.2f\n", scale,
+                    files.size(), bytes / 1e6, buildBest, catBest, buildBest / catBest,
+                    peak / 1024.0, added / 1024.0, added * 1024.0 / static_cast<double>(bytes));
         std::fflush(stdout);
         if (!keep) {
             fs::remove_all(tree);
@@ -232,9 +242,10 @@ int main(int argc, char** argv) {
     if (!keep) {
         fs::remove_all(work);
     }
-    std::printf("build s: the build inside its process (profile beside the program, spawn list alone);\n"
-                "cat s: `cat` of the same files to /dev/null, process start included; best of %d runs.\n"
-                "peak RSS: the build process as a whole; added: its peak growth during the build.\n",
-                runs);
+    std::printf(
+        "build s: the build inside its process (profile beside the program, spawn list alone);\n"
+        "cat s: `cat` of the same files to /dev/null, process start included; best of %d runs.\n"
+        "peak RSS: the build process as a whole; added: its peak growth during the build.\n",
+        runs);
     return 0;
 }

@@ -5,7 +5,16 @@
 
 namespace kormalt::build {
 
-enum class Catalogue { WeaponSTD, ammostd, Grenadestd, addonstd, outfstd, afstd, itemstd, uniquestd };
+enum class Catalogue {
+    WeaponSTD,
+    ammostd,
+    Grenadestd,
+    addonstd,
+    outfstd,
+    afstd,
+    itemstd,
+    uniquestd
+};
 
 // The rows of one default catalogue, the same for every edition.
 std::span<const std::string_view> catalogue(Catalogue which);

@@ -1,7 +1,7 @@
-#include <string>
-
 #include "build/spawn_build.hpp"
 #include "platform/platform.hpp"
+
+#include <string>
 
 namespace kormalt::build {
 
@@ -14,7 +14,8 @@ constexpr std::string_view kSentinel = "ghnasdy";
 StringList readMasks(const std::filesystem::path& file, std::string_view section) {
     StringList masks;
     for (int i = 1;; ++i) {
-        std::string value = platform::readProfileString(file, section, std::to_string(i), kSentinel);
+        std::string value =
+            platform::readProfileString(file, section, std::to_string(i), kSentinel);
         if (value == kSentinel) {
             return masks;
         }

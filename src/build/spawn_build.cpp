@@ -1,13 +1,13 @@
 #include "build/spawn_build.hpp"
 
+#include "build/catalogues.hpp"
+#include "platform/platform.hpp"
+#include "scan/collector.hpp"
+
 #include <algorithm>
 #include <array>
 #include <set>
 #include <system_error>
-
-#include "build/catalogues.hpp"
-#include "platform/platform.hpp"
-#include "scan/collector.hpp"
 
 namespace fs = std::filesystem;
 
@@ -18,8 +18,8 @@ namespace {
 using Masks = StringList FilterProfile::*;
 
 struct Step {
-    const char* header;  // nullptr: the names continue the block before
-    const char* folder;  // under the edition's config folder
+    const char* header; // nullptr: the names continue the block before
+    const char* folder; // under the edition's config folder
     const char* file;
     Masks include;
     Masks exclude;
@@ -27,15 +27,24 @@ struct Step {
 };
 
 constexpr std::array<Step, 9> kSteps{{
-    {"[weapons]", "weapons", "weapons.ltx", &FilterProfile::wpn, &FilterProfile::wpnno, Catalogue::WeaponSTD},
-    {"[ammo]", "weapons", "weapons.ltx", &FilterProfile::ammo, &FilterProfile::ammono, Catalogue::ammostd},
-    {nullptr, "weapons", "weapons.ltx", &FilterProfile::grenade, &FilterProfile::grenadeno, Catalogue::Grenadestd},
-    {"[addons]", "weapons", "weapons.ltx", &FilterProfile::addon, &FilterProfile::addonno, Catalogue::addonstd},
-    {"[outfits]", "misc", "outfit.ltx", &FilterProfile::outfit, &FilterProfile::outfitno, Catalogue::outfstd},
-    {"[artefacts]", "misc", "artefacts.ltx", &FilterProfile::art, &FilterProfile::artno, Catalogue::afstd},
-    {"[items]", "misc", "items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::itemstd},
-    {"[quest_items]", "misc", "quest_items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::itemstd},
-    {"[unique]", "misc", "unique_items.ltx", &FilterProfile::item, &FilterProfile::itemno, Catalogue::uniquestd},
+    {"[weapons]", "weapons", "weapons.ltx", &FilterProfile::wpn, &FilterProfile::wpnno,
+     Catalogue::WeaponSTD},
+    {"[ammo]", "weapons", "weapons.ltx", &FilterProfile::ammo, &FilterProfile::ammono,
+     Catalogue::ammostd},
+    {nullptr, "weapons", "weapons.ltx", &FilterProfile::grenade, &FilterProfile::grenadeno,
+     Catalogue::Grenadestd},
+    {"[addons]", "weapons", "weapons.ltx", &FilterProfile::addon, &FilterProfile::addonno,
+     Catalogue::addonstd},
+    {"[outfits]", "misc", "outfit.ltx", &FilterProfile::outfit, &FilterProfile::outfitno,
+     Catalogue::outfstd},
+    {"[artefacts]", "misc", "artefacts.ltx", &FilterProfile::art, &FilterProfile::artno,
+     Catalogue::afstd},
+    {"[items]", "misc", "items.ltx", &FilterProfile::item, &FilterProfile::itemno,
+     Catalogue::itemstd},
+    {"[quest_items]", "misc", "quest_items.ltx", &FilterProfile::item, &FilterProfile::itemno,
+     Catalogue::itemstd},
+    {"[unique]", "misc", "unique_items.ltx", &FilterProfile::item, &FilterProfile::itemno,
+     Catalogue::uniquestd},
 }};
 
 constexpr std::string_view kMissingTail = ". Восcтановлены значения по умолчанию для этого файла";
@@ -80,8 +89,8 @@ std::string encodeSpawnList(const StringList& lines) {
     return bytes;
 }
 
-StringList collectSpawnList(Edition edition, const fs::path& chosenFolder, const FilterProfile& profile,
-                            UserPort& user, scan::ScanCache& cache) {
+StringList collectSpawnList(Edition edition, const fs::path& chosenFolder,
+                            const FilterProfile& profile, UserPort& user, scan::ScanCache& cache) {
     const EditionInfo& info = editionInfo(edition);
     const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
     const std::string chosenText = platform::pathToUtf8(chosenFolder);
@@ -97,15 +106,19 @@ StringList collectSpawnList(Edition edition, const fs::path& chosenFolder, const
             include = &FilterProfile::ammo;
             exclude = &FilterProfile::ammono;
         }
-        const std::string relative = sep + std::string(info.configFolder) + sep + step.folder + sep + step.file;
+        const std::string relative =
+            sep + std::string(info.configFolder) + sep + step.folder + sep + step.file;
         fs::path game = platform::pathFromUtf8(chosenText + relative);
         if (!platform::fileExists(game)) {
             // Unpacked trees on a case-telling file system are found as Windows finds them.
-            game = cache.resolve(chosenFolder, std::string(info.configFolder) + "/" + step.folder + "/" + step.file);
+            game = cache.resolve(chosenFolder, std::string(info.configFolder) + "/" + step.folder +
+                                                   "/" + step.file);
         }
         if (platform::fileExists(game)) {
-            StringList names = scan::FuncAll(game, profile.*include, profile.*exclude, false, user, cache);
-            list.insert(list.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+            StringList names =
+                scan::FuncAll(game, profile.*include, profile.*exclude, false, user, cache);
+            list.insert(list.end(), std::make_move_iterator(names.begin()),
+                        std::make_move_iterator(names.end()));
         } else {
             for (std::string_view row : catalogue(step.fallback)) {
                 list.emplace_back(row);
@@ -145,7 +158,8 @@ std::optional<fs::path> foreignEntry(const fs::path& outputFolder) {
         }
     }
     // Where earlier versions put the layouts, straight into the configuration folder.
-    files.insert({"config/ui_cheat_soc.xml", "configs/ui_cheat_cs.xml", "configs/ui_cheat_cop.xml"});
+    files.insert(
+        {"config/ui_cheat_soc.xml", "configs/ui_cheat_cs.xml", "configs/ui_cheat_cop.xml"});
 
     fs::recursive_directory_iterator it(outputFolder, fs::directory_options::none, ec);
     if (ec) {
@@ -184,8 +198,8 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
 
     std::optional<fs::path> chosen = options.gamedata;
     if (!chosen) {
-        chosen = user.chooseFolder("Выбор Gamedata",
-                                   platform::folderExists(defaultFolder) ? defaultFolder : fs::path());
+        chosen = user.chooseFolder(
+            "Выбор Gamedata", platform::folderExists(defaultFolder) ? defaultFolder : fs::path());
     }
     if (!chosen) {
         user.showMessage("Папка не выбрана.");
@@ -194,15 +208,17 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     const fs::path chosenFolder = withoutTrailingSeparator(*chosen);
 
     user.showSpawnList({});
-    const fs::path profileFile =
-        options.profile.empty() ? platform::programFolder() / std::string(info.profile) : options.profile;
+    const fs::path profileFile = options.profile.empty()
+                                     ? platform::programFolder() / std::string(info.profile)
+                                     : options.profile;
     const FilterProfile profile = readFilterProfile(profileFile);
 
     scan::ScanCache cache;
     result.spawnList = collectSpawnList(edition, chosenFolder, profile, user, cache);
     user.showSpawnList(result.spawnList);
 
-    const fs::path base = options.outputBase.empty() ? platform::programFolder() : options.outputBase;
+    const fs::path base =
+        options.outputBase.empty() ? platform::programFolder() : options.outputBase;
     const fs::path output = base / "gamedata";
     const fs::path scripts = output / "scripts";
     if (options.listOnly) {
@@ -213,12 +229,16 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
         if (auto foreign = foreignEntry(output)) {
             std::string what = platform::pathToUtf8(*foreign);
             throw platform::Error(
-                "Папка вывода \"" + platform::pathToUtf8(output) + "\" содержит то, что сборка не создавала: \"" +
-                what + "\". Чтобы не удалить чужие файлы, сборка остановлена, ничего не удалено и не записано. "
-                       "Уберите из этой папки чужие файлы или выберите для вывода другую папку.");
+                "Папка вывода \"" + platform::pathToUtf8(output) +
+                "\" содержит то, что сборка не создавала: \"" + what +
+                "\". Чтобы не удалить чужие файлы, сборка остановлена, ничего не удалено и не "
+                "записано. "
+                "Уберите из этой папки чужие файлы или выберите для вывода другую папку.");
         }
         payload::DelDir(output);
-        payload::installPayload(edition, base, options.carried ? options.carried : payload::CarriedLookup(payload::findCarried));
+        payload::installPayload(edition, base,
+                                options.carried ? options.carried
+                                                : payload::CarriedLookup(payload::findCarried));
     }
     result.spawnListFile = scripts / "spawn_list.ltx";
     platform::writeFileBytes(result.spawnListFile, encodeSpawnList(result.spawnList));

@@ -3,15 +3,15 @@
 // The spawn list build of one edition: folder choice, filter profile, nine category steps,
 // default catalogues, the payload install and the saved spawn list.
 
-#include <filesystem>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "build/edition.hpp"
 #include "payload/installer.hpp"
 #include "platform/user_port.hpp"
 #include "scan/scan_cache.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kormalt::build {
 
@@ -35,7 +35,7 @@ enum class BuildStatus { Saved, Cancelled };
 
 struct BuildResult {
     BuildStatus status = BuildStatus::Cancelled;
-    StringList spawnList;               // the lines shown in the build page's text box
+    StringList spawnList;                // the lines shown in the build page's text box
     std::filesystem::path spawnListFile; // where the spawn list was saved
 };
 

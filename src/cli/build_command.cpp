@@ -1,13 +1,13 @@
 // kormalt-cli build: the build of the window's build page, the folder given on the command line
 // standing in for the folder dialog.
 
-#include <exception>
-#include <iostream>
-#include <optional>
-
 #include "build/spawn_build.hpp"
 #include "cli/commands.hpp"
 #include "platform/platform.hpp"
+
+#include <exception>
+#include <iostream>
+#include <optional>
 
 namespace kormalt::cli {
 
@@ -28,8 +28,8 @@ constexpr const char* kBuildUsage =
 // command line, or the preselected default folder.
 class TerminalPort : public UserPort {
 public:
-    std::optional<std::filesystem::path> chooseFolder(const std::string& /*title*/,
-                                                      const std::filesystem::path& preselect) override {
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
         if (preselect.empty()) {
             return std::nullopt;
         }

@@ -1,10 +1,10 @@
 // kormalt-cli: the program's two jobs from a terminal.
 
+#include "cli/commands.hpp"
+
 #include <cstdio>
 #include <iostream>
 #include <string>
-
-#include "cli/commands.hpp"
 
 #ifndef KORMALT_VERSION
 #define KORMALT_VERSION "unknown"
@@ -13,20 +13,21 @@
 namespace kormalt::cli {
 
 void printUsage() {
-    std::cout << "kormalt-cli " KORMALT_VERSION " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
-                 "\n"
-                 "Использование:\n"
-                 "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-                 "                    [--output ПАПКА] [--list-only]\n"
-                 "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
-                 "      в папку gamedata рядом с программой (или в ПАПКУ вывода)\n"
-                 "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
-                 "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
-                 "  kormalt-cli --help       эта справка\n"
-                 "  kormalt-cli --version    версия программы\n"
-                 "\n"
-                 "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
-                 "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
+    std::cout
+        << "kormalt-cli " KORMALT_VERSION " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
+           "\n"
+           "Использование:\n"
+           "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
+           "                    [--output ПАПКА] [--list-only]\n"
+           "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
+           "      в папку gamedata рядом с программой (или в ПАПКУ вывода)\n"
+           "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
+           "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
+           "  kormalt-cli --help       эта справка\n"
+           "  kormalt-cli --version    версия программы\n"
+           "\n"
+           "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
+           "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
 }
 
 } // namespace kormalt::cli

@@ -10,9 +10,9 @@
 //   3. add one declaration and one row to kTables below, inside the same #ifdef.
 // findCarried then searches every listed table, in list order.
 
-#include <cstddef>
-
 #include "payload/installer.hpp"
+
+#include <cstddef>
 
 extern const kormalt::payload::CarriedFile kormalt_carried_data[];
 extern const std::size_t kormalt_carried_data_count;
@@ -65,7 +65,8 @@ const CarriedFile* findCarried(std::string_view resType, std::string_view resNam
     for (const Table& table : kTables) {
         for (std::size_t i = 0; i < *table.count; ++i) {
             const CarriedFile& file = table.files[i];
-            if (file.type && file.name && sameNoCase(resType, file.type) && sameNoCase(resName, file.name)) {
+            if (file.type && file.name && sameNoCase(resType, file.type) &&
+                sameNoCase(resName, file.name)) {
                 return &file;
             }
         }

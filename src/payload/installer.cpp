@@ -1,8 +1,8 @@
 #include "payload/installer.hpp"
 
-#include <array>
-
 #include "platform/platform.hpp"
+
+#include <array>
 
 namespace fs = std::filesystem;
 
@@ -74,8 +74,8 @@ bool ExtractRes(std::string_view resType, std::string_view resName, const fs::pa
     if (!file) {
         throw platform::Error("Resource " + std::string(resName) + " not found");
     }
-    platform::writeFileBytes(resNewName,
-                             std::string_view(reinterpret_cast<const char*>(file->data), file->size));
+    platform::writeFileBytes(
+        resNewName, std::string_view(reinterpret_cast<const char*>(file->data), file->size));
     return true;
 }
 

@@ -3,20 +3,21 @@
 // The payload installer: writes the carried in-game files of one edition into the output
 // folder, and removes an earlier output folder.
 
+#include "build/edition.hpp"
+#include "payload/carried_file.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "build/edition.hpp"
-#include "payload/carried_file.hpp"
-
 namespace kormalt::payload {
 
 // Finds a carried file by resource type and name; nullptr when there is none. The program's own
 // table is findCarried; tests hand in tables of their own.
-using CarriedLookup = std::function<const CarriedFile*(std::string_view resType, std::string_view resName)>;
+using CarriedLookup =
+    std::function<const CarriedFile*(std::string_view resType, std::string_view resName)>;
 
 // Removes the folder with all its content; false when that fails (nothing raised).
 bool DelDir(const std::filesystem::path& dir);
@@ -52,6 +53,7 @@ void unpackCheatsoc();
 void unpackCheatcs();
 void unpackCheatCop();
 void installPayload(Edition edition, const std::filesystem::path& base);
-void installPayload(Edition edition, const std::filesystem::path& base, const CarriedLookup& lookup);
+void installPayload(Edition edition, const std::filesystem::path& base,
+                    const CarriedLookup& lookup);
 
 } // namespace kormalt::payload

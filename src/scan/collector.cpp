@@ -1,10 +1,10 @@
 #include "scan/collector.hpp"
 
+#include "platform/platform.hpp"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
-
-#include "platform/platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -121,7 +121,8 @@ StringList FuncAll(const fs::path& path, const StringList& mask, const StringLis
             if (!contains(name, "weak") && !contains(name, "strong") && !contains(name, "normal")) {
                 return false;
             }
-            if (contains(name, "sect") || contains(name, "params") || contains(name, "immunities")) {
+            if (contains(name, "sect") || contains(name, "params") ||
+                contains(name, "immunities")) {
                 return false;
             }
         }

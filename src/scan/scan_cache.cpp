@@ -1,9 +1,9 @@
 #include "scan/scan_cache.hpp"
 
+#include "platform/platform.hpp"
+
 #include <algorithm>
 #include <system_error>
-
-#include "platform/platform.hpp"
 
 namespace fs = std::filesystem;
 
@@ -150,11 +150,13 @@ const ParsedFile* ScanCache::load(const fs::path& path) {
     return it->second.get();
 }
 
-const std::unordered_map<std::string, std::string>& ScanCache::folderEntries(const fs::path& folder) {
+const std::unordered_map<std::string, std::string>&
+ScanCache::folderEntries(const fs::path& folder) {
     auto [it, inserted] = m_folders.try_emplace(platform::pathToUtf8(folder));
     if (inserted) {
         std::error_code ec;
-        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end; entry.increment(ec)) {
+        for (fs::directory_iterator entry(folder, ec), end; !ec && entry != end;
+             entry.increment(ec)) {
             std::string real = platform::pathToUtf8(entry->path().filename());
             // Two entries that differ only in case: the first one listed wins, as no rule can
             // say which one a case-blind system would have.

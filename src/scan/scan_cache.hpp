@@ -41,7 +41,8 @@ public:
     std::size_t bytesRead() const { return m_bytesRead; }
 
 private:
-    const std::unordered_map<std::string, std::string>& folderEntries(const std::filesystem::path& folder);
+    const std::unordered_map<std::string, std::string>&
+    folderEntries(const std::filesystem::path& folder);
 
     std::unordered_map<std::string, std::unique_ptr<ParsedFile>> m_files;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> m_folders;

@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cctype>
-#include <map>
-
 #include "../scan/temp_tree.hpp"
 #include "build/catalogues.hpp"
 #include "build/spawn_build.hpp"
 #include "platform/platform.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <gtest/gtest.h>
+#include <map>
 
 namespace fs = std::filesystem;
 namespace build = kormalt::build;
@@ -28,7 +27,8 @@ StringList block(const StringList& list, const std::string& header) {
     if (it == list.end()) {
         return out;
     }
-    for (++it; it != list.end() && !(it->size() > 1 && it->front() == '[' && it->back() == ']'); ++it) {
+    for (++it; it != list.end() && !(it->size() > 1 && it->front() == '[' && it->back() == ']');
+         ++it) {
         out.push_back(*it);
     }
     return out;
@@ -49,8 +49,8 @@ StringList concat(std::initializer_list<StringList> parts) {
 
 TEST(FilterProfile, ReadsListsByTheProfileRules) {
     TempTree tree;
-    const fs::path file = tree.write("config_cop.ini",
-                                     "; masks for the test\r\n"
+    const fs::path file =
+        tree.write("config_cop.ini", "; masks for the test\r\n"
                                      "[Item]\r\n1=wpn_\r\n 2 = \"_m1\" \r\n"
                                      "[ITEMNO]\r\n2=never_read\r\n"
                                      "[ammo]\r\n1=a\r\n2=b\r\n3=ghnasdy\r\n4=c\r\n"
@@ -73,8 +73,9 @@ TEST(FilterProfile, ReadsListsByTheProfileRules) {
 
 TEST(Catalogues, HoldTheirRowsExactly) {
     const std::pair<build::Catalogue, std::size_t> sizes[] = {
-        {build::Catalogue::WeaponSTD, 34}, {build::Catalogue::ammostd, 32}, {build::Catalogue::Grenadestd, 3},
-        {build::Catalogue::addonstd, 12},  {build::Catalogue::outfstd, 27}, {build::Catalogue::afstd, 37},
+        {build::Catalogue::WeaponSTD, 34}, {build::Catalogue::ammostd, 32},
+        {build::Catalogue::Grenadestd, 3}, {build::Catalogue::addonstd, 12},
+        {build::Catalogue::outfstd, 27},   {build::Catalogue::afstd, 37},
         {build::Catalogue::itemstd, 60},   {build::Catalogue::uniquestd, 233},
     };
     for (auto [which, size] : sizes) {
@@ -95,16 +96,29 @@ TEST(Catalogues, HoldTheirRowsExactly) {
 
 StringList fallbackList() {
     using build::Catalogue;
-    return concat({{"[weapons]"}, rows(Catalogue::WeaponSTD), {"[ammo]"}, rows(Catalogue::ammostd),
-                   rows(Catalogue::Grenadestd), {"[addons]"}, rows(Catalogue::addonstd), {"[outfits]"},
-                   rows(Catalogue::outfstd), {"[artefacts]"}, rows(Catalogue::afstd), {"[items]"},
-                   rows(Catalogue::itemstd), {"[quest_items]"}, rows(Catalogue::itemstd), {"[unique]"},
+    return concat({{"[weapons]"},
+                   rows(Catalogue::WeaponSTD),
+                   {"[ammo]"},
+                   rows(Catalogue::ammostd),
+                   rows(Catalogue::Grenadestd),
+                   {"[addons]"},
+                   rows(Catalogue::addonstd),
+                   {"[outfits]"},
+                   rows(Catalogue::outfstd),
+                   {"[artefacts]"},
+                   rows(Catalogue::afstd),
+                   {"[items]"},
+                   rows(Catalogue::itemstd),
+                   {"[quest_items]"},
+                   rows(Catalogue::itemstd),
+                   {"[unique]"},
                    rows(Catalogue::uniquestd)});
 }
 
 TEST(CollectSpawnList, FolderWithoutTheEditionsConfigsFallsBackNineTimes) {
     TempTree tree;
-    // An SoC tree chosen for a CoP build, and a game folder that holds gamedata instead of being it.
+    // An SoC tree chosen for a CoP build, and a game folder that holds gamedata instead of being
+    // it.
     tree.write("soc/config/weapons/weapons.ltx", "[wpn_x]");
     tree.write("game/gamedata/configs/weapons/weapons.ltx", "[wpn_x]");
     for (const char* chosen : {"soc", "game"}) {
@@ -123,7 +137,8 @@ TEST(CollectSpawnList, FolderWithoutTheEditionsConfigsFallsBackNineTimes) {
             "Не найден файл " + folder + S + "configs" + S + "misc" + S + "artefacts.ltx" + kTail,
             "Не найден файл " + folder + S + "configs" + S + "misc" + S + "items.ltx" + kTail,
             "Не найден файл " + folder + S + "configs" + S + "misc" + S + "quest_items.ltx" + kTail,
-            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "unique_items.ltx" + kTail,
+            "Не найден файл " + folder + S + "configs" + S + "misc" + S + "unique_items.ltx" +
+                kTail,
         };
         EXPECT_EQ(port.messages, expected);
     }
@@ -137,10 +152,12 @@ protected:
     kormalt::scan::ScanCache cache;
 
     void SetUp() override {
-        tree.write("gd/configs/weapons/weapons.ltx",
-                   "#include \"w_ak74.ltx\"\r\n#include \"W_F1.ltx\"\r\n[wpn_knife]\r\n[ammo_9x18]\r\n");
+        tree.write(
+            "gd/configs/weapons/weapons.ltx",
+            "#include \"w_ak74.ltx\"\r\n#include \"W_F1.ltx\"\r\n[wpn_knife]\r\n[ammo_9x18]\r\n");
         tree.write("gd/configs/weapons/w_ak74.ltx",
-                   "[wpn_ak74]:identity_immunities\r\n[wpn_ak74_hud]\r\n[ammo_5.45x39]\r\n[wpn_addon_scope]\r\n");
+                   "[wpn_ak74]:identity_immunities\r\n[wpn_ak74_hud]\r\n[ammo_5.45x39]\r\n[wpn_"
+                   "addon_scope]\r\n");
         tree.write("gd/configs/weapons/w_f1.ltx", "[grenade_f1]\r\n[grenade_f1_fake]\r\n");
         tree.write("gd/configs/misc/outfit.ltx", "[exo_outfit]\r\n[outfit_base]\r\n");
         tree.write("gd/configs/misc/artefacts.ltx", "[af_medusa]\r\n");
@@ -154,7 +171,7 @@ protected:
 };
 
 TEST_F(GameTree, WithoutProfileEveryBlockListsEverythingOfItsFile) {
-    const StringList weapons = {"ammo_5.45x39",    "ammo_9x18", "grenade_f1", "grenade_f1_fake",
+    const StringList weapons = {"ammo_5.45x39",    "ammo_9x18", "grenade_f1",   "grenade_f1_fake",
                                 "wpn_addon_scope", "wpn_ak74",  "wpn_ak74_hud", "wpn_knife"};
     const StringList list = collect(Edition::CoP, {});
     EXPECT_TRUE(port.messages.empty());
@@ -180,8 +197,10 @@ TEST_F(GameTree, MasksPerStepAndTheUniqueBlocksListsPerEdition) {
     p.item = {"medkit"};
     for (Edition edition : {Edition::CoP, Edition::CS, Edition::SoC}) {
         if (edition == Edition::SoC) {
-            tree.write("gd/config/weapons/weapons.ltx", TempTree::read(tree / "gd/configs/weapons/weapons.ltx"));
-            fs::rename(tree / "gd/configs/weapons/w_ak74.ltx", tree / "gd/config/weapons/w_ak74.ltx");
+            tree.write("gd/config/weapons/weapons.ltx",
+                       TempTree::read(tree / "gd/configs/weapons/weapons.ltx"));
+            fs::rename(tree / "gd/configs/weapons/w_ak74.ltx",
+                       tree / "gd/config/weapons/w_ak74.ltx");
             fs::rename(tree / "gd/configs/weapons/w_f1.ltx", tree / "gd/config/weapons/w_f1.ltx");
             fs::rename(tree / "gd/configs/misc", tree / "gd/config/misc");
         }
@@ -189,12 +208,13 @@ TEST_F(GameTree, MasksPerStepAndTheUniqueBlocksListsPerEdition) {
         EXPECT_EQ(block(list, "[weapons]"), (StringList{"wpn_ak74", "wpn_knife"}));
         // Grenades follow the ammunition as a run of their own, not merged into one order.
         EXPECT_EQ(block(list, "[ammo]"),
-                  (StringList{"ammo_5.45x39", "ammo_9x18", "wpn_addon_scope", "wpn_ak74", "wpn_ak74_hud",
-                              "wpn_knife", "grenade_f1"}));
+                  (StringList{"ammo_5.45x39", "ammo_9x18", "wpn_addon_scope", "wpn_ak74",
+                              "wpn_ak74_hud", "wpn_knife", "grenade_f1"}));
         EXPECT_EQ(block(list, "[addons]"), StringList{"wpn_addon_scope"});
         EXPECT_EQ(block(list, "[quest_items]"), StringList{"medkit_quest"});
-        EXPECT_EQ(block(list, "[unique]"),
-                  edition == Edition::SoC ? StringList{"medkit_unique"} : (StringList{"ammo_unique", "medkit_unique"}));
+        EXPECT_EQ(block(list, "[unique]"), edition == Edition::SoC
+                                               ? StringList{"medkit_unique"}
+                                               : (StringList{"ammo_unique", "medkit_unique"}));
         EXPECT_TRUE(port.messages.empty());
     }
 }
@@ -206,7 +226,8 @@ TEST_F(GameTree, CataloguesAreNeitherFilteredNorSorted) {
     p.ammo = {"nothing_matches"};
     const StringList list = collect(Edition::CoP, p);
     EXPECT_EQ(block(list, "[weapons]"), rows(build::Catalogue::WeaponSTD));
-    EXPECT_EQ(block(list, "[ammo]"), concat({rows(build::Catalogue::ammostd), rows(build::Catalogue::Grenadestd)}));
+    EXPECT_EQ(block(list, "[ammo]"),
+              concat({rows(build::Catalogue::ammostd), rows(build::Catalogue::Grenadestd)}));
     EXPECT_EQ(block(list, "[addons]").size(), 12u);
     EXPECT_EQ(port.messages.size(), 4u);
     // The unique block of CS and CoP takes the ammunition masks, which keep nothing here.
@@ -222,7 +243,8 @@ TEST_F(GameTree, GameFilesAreFoundWithoutRegardToCase) {
 }
 
 TEST(EncodeSpawnList, Windows1251WithCrLfAfterEveryLineAndNoMark) {
-    EXPECT_EQ(build::encodeSpawnList({"[weapons]", "wpn_\xD0\xB0\xD0\xAF", "pri_a19_lab_x7_info ", "", "\xE2\x98\x83"}),
+    EXPECT_EQ(build::encodeSpawnList({"[weapons]", "wpn_\xD0\xB0\xD0\xAF", "pri_a19_lab_x7_info ",
+                                      "", "\xE2\x98\x83"}),
               "[weapons]\r\nwpn_\xE0\xDF\r\npri_a19_lab_x7_info \r\n\r\n?\r\n");
     EXPECT_EQ(build::encodeSpawnList({}), "");
 }
@@ -236,14 +258,17 @@ protected:
 
     void SetUp() override {
         GameTree::SetUp();
-        for (const char* name : {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
-                                 "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
-            m_table[name] = {"DATA", name, reinterpret_cast<const unsigned char*>(m_bytes.data()), m_bytes.size()};
+        for (const char* name :
+             {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
+              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+            m_table[name] = {"DATA", name, reinterpret_cast<const unsigned char*>(m_bytes.data()),
+                             m_bytes.size()};
         }
         options.gamedata = tree / "gd";
         options.outputBase = tree / "out";
         options.profile = tree / "no-profile.ini";
-        options.carried = [this](std::string_view, std::string_view name) -> const payload::CarriedFile* {
+        options.carried = [this](std::string_view,
+                                 std::string_view name) -> const payload::CarriedFile* {
             std::string upper(name);
             for (char& c : upper) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -258,16 +283,18 @@ protected:
 
 TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
     ASSERT_EQ(run(Edition::CoP).status, build::BuildStatus::Saved);
-    EXPECT_EQ(output(), (std::vector<std::string>{"configs/ui/ui_cheat_cop.xml", "scripts/spawn_list.ltx",
-                                                  "scripts/ui_cheat_cop.script", "scripts/ui_cheat_main.script",
-                                                  "scripts/ui_main_menu.script"}));
+    EXPECT_EQ(output(), (std::vector<std::string>{
+                            "configs/ui/ui_cheat_cop.xml", "scripts/spawn_list.ltx",
+                            "scripts/ui_cheat_cop.script", "scripts/ui_cheat_main.script",
+                            "scripts/ui_main_menu.script"}));
     // An SoC build afterwards leaves no trace of the CoP one. The SoC tree is missing, so every
     // block falls back to its catalogue.
     const build::BuildResult soc = run(Edition::SoC);
     EXPECT_EQ(soc.status, build::BuildStatus::Saved);
-    EXPECT_EQ(output(), (std::vector<std::string>{"config/ui/ui_cheat_soc.xml", "scripts/spawn_list.ltx",
-                                                  "scripts/ui_cheat_main.script", "scripts/ui_cheat_soc.script",
-                                                  "scripts/ui_main_menu.script"}));
+    EXPECT_EQ(output(), (std::vector<std::string>{
+                            "config/ui/ui_cheat_soc.xml", "scripts/spawn_list.ltx",
+                            "scripts/ui_cheat_main.script", "scripts/ui_cheat_soc.script",
+                            "scripts/ui_main_menu.script"}));
     EXPECT_EQ(soc.spawnListFile, tree / "out/gamedata/scripts/spawn_list.ltx");
     EXPECT_EQ(soc.spawnList, fallbackList());
     EXPECT_EQ(TempTree::read(soc.spawnListFile), build::encodeSpawnList(fallbackList()));
@@ -275,7 +302,8 @@ TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
 }
 
 TEST_F(FullBuild, WrittenFileByteForByte) {
-    tree.write("gd/configs/misc/items.ltx", "[\xEC\xE5\xE4\xE8\xF6\xE8\xED\xE0]\r\n[bandage]"); // "медицина"
+    tree.write("gd/configs/misc/items.ltx",
+               "[\xEC\xE5\xE4\xE8\xF6\xE8\xED\xE0]\r\n[bandage]"); // "медицина"
     fs::remove(tree / "gd/configs/misc/unique_items.ltx");
     tree.write("p.ini", "[wpn]\r\n1=wpn_ak74\r\n[ammo]\r\n1=ammo_\r\n[grenade]\r\n1=grenade\r\n"
                         "[grenadeno]\r\n1=fake\r\n[addon]\r\n1=addon\r\n");
@@ -326,7 +354,8 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
             FAIL() << "no error for " << file;
         } catch (const kormalt::platform::Error& error) {
             const std::string text = error.what();
-            EXPECT_NE(text.find(kormalt::testing::text(out / "gamedata")), std::string::npos) << text;
+            EXPECT_NE(text.find(kormalt::testing::text(out / "gamedata")), std::string::npos)
+                << text;
             EXPECT_NE(text.find(kormalt::testing::text(named)), std::string::npos) << text;
         }
         EXPECT_EQ(TempTree::read(out / "gamedata" / file), "player's own");
@@ -348,8 +377,9 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
 }
 
 TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
-    for (const char* file : {"config/ui_cheat_soc.xml", "configs/ui_cheat_cop.xml", "configs/ui/ui_cheat_cs.xml",
-                             "scripts/ui_cheat_cs.script", "scripts/spawn_list.ltx"}) {
+    for (const char* file :
+         {"config/ui_cheat_soc.xml", "configs/ui_cheat_cop.xml", "configs/ui/ui_cheat_cs.xml",
+          "scripts/ui_cheat_cs.script", "scripts/spawn_list.ltx"}) {
         tree.write(std::string("out/gamedata/") + file, "old");
     }
     fs::create_directories(tree / "out/gamedata/config/ui");

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "../scan/temp_tree.hpp"
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
+
+#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
@@ -22,7 +22,9 @@ CliRun cli(std::vector<std::string> args, const fs::path& workingFolder = {}) {
     start.workingFolder = workingFolder;
     CliRun run;
     platform::ProcessWatch watch;
-    watch.onOutputLine = [&](const std::string& line, bool isError) { (isError ? run.err : run.out).push_back(line); };
+    watch.onOutputLine = [&](const std::string& line, bool isError) {
+        (isError ? run.err : run.out).push_back(line);
+    };
     platform::ProcessResult result = platform::runProcessWatched(start, watch);
     EXPECT_TRUE(result.started) << result.errorText;
     run.exitCode = result.exitCode;
@@ -72,23 +74,30 @@ TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
 
     // SoC's default is "gamedata\" itself, taken from the current folder.
     tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
-    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"}, tree.root());
+    CliRun run = cli(
+        {"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"},
+        tree.root());
     EXPECT_EQ(run.exitCode, 0);
     const std::string& S = kormalt::testing::kSep;
-    EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S + "spawn_list.ltx"});
+    EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S +
+                                                "spawn_list.ltx"});
     EXPECT_EQ(run.err.size(), 5u); // the five misc files
-    EXPECT_EQ(run.err.at(0),
-              "Не найден файл gamedata" + S + "config" + S + "misc" + S + "outfit.ltx" +
-                  ". Восcтановлены значения по умолчанию для этого файла");
-    EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx").rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0), 0u);
+    EXPECT_EQ(run.err.at(0), "Не найден файл gamedata" + S + "config" + S + "misc" + S +
+                                 "outfit.ltx" +
+                                 ". Восcтановлены значения по умолчанию для этого файла");
+    EXPECT_EQ(TempTree::read(tree / "out/gamedata/scripts/spawn_list.ltx")
+                  .rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0),
+              0u);
 }
 
 TEST(Cli, FullBuildInstallsThePayloadOrStopsAtTheFirstMissingFile) {
     TempTree tree;
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
-    CliRun run = cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"), "--profile",
-                   kormalt::testing::text(tree / "none.ini"), "--output", kormalt::testing::text(tree / "out")});
+    CliRun run =
+        cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
+             "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
+             kormalt::testing::text(tree / "out")});
     const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
     if (payloadComplete(kormalt::Edition::CoP)) {
         EXPECT_EQ(run.exitCode, 0);
@@ -111,11 +120,13 @@ TEST(Cli, ForeignOutputFolderIsLeftAlone) {
     TempTree tree;
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("out/gamedata/textures/x.dds", "mod");
-    CliRun run = cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"), "--output",
-                   kormalt::testing::text(tree / "out")});
+    CliRun run =
+        cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
+             "--output", kormalt::testing::text(tree / "out")});
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_FALSE(run.err.empty());
-    EXPECT_NE(run.err.back().find(kormalt::testing::text(tree / "out/gamedata")), std::string::npos) << run.err.back();
+    EXPECT_NE(run.err.back().find(kormalt::testing::text(tree / "out/gamedata")), std::string::npos)
+        << run.err.back();
     EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
 }
 

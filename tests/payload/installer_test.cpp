@@ -1,11 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <cctype>
-#include <map>
-
 #include "../scan/temp_tree.hpp"
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
+
+#include <cctype>
+#include <gtest/gtest.h>
+#include <map>
 
 namespace fs = std::filesystem;
 namespace payload = kormalt::payload;
@@ -15,16 +14,19 @@ using kormalt::testing::TempTree;
 namespace {
 
 // A carried-file table of the test's own, so the installer runs before the real files exist.
-// Each payload's bytes hold CR LF, Windows-1251 letters and a NUL, which must reach disk as they are.
+// Each payload's bytes hold CR LF, Windows-1251 letters and a NUL, which must reach disk as they
+// are.
 class FixtureTable {
 public:
     FixtureTable() {
-        for (const char* name : {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
-                                 "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+        for (const char* name :
+             {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
+              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
             m_bytes[name] = std::string(name) + std::string("\r\n-- \xCC\xE5\xED\xFE\0end\r\n", 16);
         }
         for (auto& [name, bytes] : m_bytes) {
-            m_files[name] = {"DATA", name.c_str(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
+            m_files[name] = {"DATA", name.c_str(),
+                             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
         }
     }
     void drop(const std::string& name) { m_files.erase(name); }
@@ -37,7 +39,8 @@ public:
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
             auto it = m_files.find(upper);
-            return ((type == "DATA" || type == "data") && it != m_files.end()) ? &it->second : nullptr;
+            return ((type == "DATA" || type == "data") && it != m_files.end()) ? &it->second
+                                                                               : nullptr;
         };
     }
 
@@ -53,14 +56,20 @@ TEST(Installer, WritesEachEditionsFourFilesByteForByteWithLayoutsInTheUiFolder) 
     };
     const Case cases[] = {
         {Edition::SoC,
-         {{"scripts/ui_cheat_soc.script", "CHEATSOC"}, {"scripts/ui_main_menu.script", "MAINMENUSOC"},
-          {"scripts/ui_cheat_main.script", "MAINCS"}, {"config/ui/ui_cheat_soc.xml", "CHEATSOCXML"}}},
+         {{"scripts/ui_cheat_soc.script", "CHEATSOC"},
+          {"scripts/ui_main_menu.script", "MAINMENUSOC"},
+          {"scripts/ui_cheat_main.script", "MAINCS"},
+          {"config/ui/ui_cheat_soc.xml", "CHEATSOCXML"}}},
         {Edition::CS,
-         {{"scripts/ui_cheat_cs.script", "CHEATCS"}, {"scripts/ui_main_menu.script", "MAINMENUCS"},
-          {"scripts/ui_cheat_main.script", "MAINCS"}, {"configs/ui/ui_cheat_cs.xml", "CHEATCSXML"}}},
+         {{"scripts/ui_cheat_cs.script", "CHEATCS"},
+          {"scripts/ui_main_menu.script", "MAINMENUCS"},
+          {"scripts/ui_cheat_main.script", "MAINCS"},
+          {"configs/ui/ui_cheat_cs.xml", "CHEATCSXML"}}},
         {Edition::CoP,
-         {{"scripts/ui_cheat_cop.script", "CHEATCOP"}, {"scripts/ui_main_menu.script", "MAINMENUCOP"},
-          {"scripts/ui_cheat_main.script", "MAINCS"}, {"configs/ui/ui_cheat_cop.xml", "CHEATCOPXML"}}},
+         {{"scripts/ui_cheat_cop.script", "CHEATCOP"},
+          {"scripts/ui_main_menu.script", "MAINMENUCOP"},
+          {"scripts/ui_cheat_main.script", "MAINCS"},
+          {"configs/ui/ui_cheat_cop.xml", "CHEATCOPXML"}}},
     };
     FixtureTable table;
     for (const auto& c : cases) {
@@ -85,8 +94,8 @@ TEST(Installer, MissingResourceStopsAtThatFileKeepingTheOnesBefore) {
     } catch (const kormalt::platform::Error& error) {
         EXPECT_STREQ(error.what(), "Resource maincs not found");
     }
-    EXPECT_EQ(tree.files("gamedata"),
-              (std::vector<std::string>{"scripts/ui_cheat_cop.script", "scripts/ui_main_menu.script"}));
+    EXPECT_EQ(tree.files("gamedata"), (std::vector<std::string>{"scripts/ui_cheat_cop.script",
+                                                                "scripts/ui_main_menu.script"}));
 }
 
 TEST(Installer, UnwritableBaseNamesTheWindowScript) {
@@ -99,7 +108,8 @@ TEST(Installer, UnwritableBaseNamesTheWindowScript) {
         payload::installPayload(Edition::SoC, base, table.lookup());
         FAIL() << "no error";
     } catch (const kormalt::platform::Error& error) {
-        const std::string expected = "Cannot create file \"" + kormalt::testing::text(script) + "\". ";
+        const std::string expected =
+            "Cannot create file \"" + kormalt::testing::text(script) + "\". ";
         EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
         EXPECT_GT(std::string(error.what()).size(), expected.size()) << "no system text";
     }
@@ -108,10 +118,12 @@ TEST(Installer, UnwritableBaseNamesTheWindowScript) {
 TEST(ExtractRes, WritesOverAnExistingFileAndRaisesForUnknownNames) {
     FixtureTable table;
     TempTree tree;
-    const fs::path target = tree.write("out.script", "an older and much longer content of the file");
+    const fs::path target =
+        tree.write("out.script", "an older and much longer content of the file");
     EXPECT_TRUE(payload::ExtractRes("data", "cheatcs", target, table.lookup()));
     EXPECT_EQ(TempTree::read(target), table.bytes("CHEATCS"));
-    EXPECT_THROW(payload::ExtractRes("DATA", "nothing", target, table.lookup()), kormalt::platform::Error);
+    EXPECT_THROW(payload::ExtractRes("DATA", "nothing", target, table.lookup()),
+                 kormalt::platform::Error);
 }
 
 // The program's own table: whatever it carries is found by any spelling of its name, and a name it
@@ -136,7 +148,8 @@ TEST(FindCarried, ProgramTableIgnoresCase) {
                     payload::ExtractRes("DATA", file.resource, tree / "f");
                     ADD_FAILURE() << "no error for " << file.resource;
                 } catch (const kormalt::platform::Error& error) {
-                    EXPECT_EQ(error.what(), "Resource " + std::string(file.resource) + " not found");
+                    EXPECT_EQ(error.what(),
+                              "Resource " + std::string(file.resource) + " not found");
                 }
             }
         }

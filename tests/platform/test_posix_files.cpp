@@ -1,12 +1,11 @@
 // Files, folders and the code page table of the POSIX implementation.
 
-#include <gtest/gtest.h>
-
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
-
 #include "../scan/temp_tree.hpp"
 #include "platform/platform.hpp"
+
+#include <gtest/gtest.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
@@ -98,7 +97,9 @@ TEST(PosixText, Windows1251TableMatchesIcu) {
 }
 
 TEST(PosixText, MalformedUtf8AfterItsMarkBecomesReplacementCharacters) {
-    EXPECT_EQ(platform::decodeText("\xEF\xBB\xBF" "a\xC3(b\xFF"), "a\xEF\xBF\xBD(b\xEF\xBF\xBD");
+    EXPECT_EQ(platform::decodeText("\xEF\xBB\xBF"
+                                   "a\xC3(b\xFF"),
+              "a\xEF\xBF\xBD(b\xEF\xBF\xBD");
     EXPECT_EQ(platform::encodeAnsi("a\xC3"), "a?");
 }
 

@@ -1,9 +1,9 @@
 // Child processes through posix_spawn.
 
-#include <gtest/gtest.h>
-
 #include "../scan/temp_tree.hpp"
 #include "platform/platform.hpp"
+
+#include <gtest/gtest.h>
 
 namespace platform = kormalt::platform;
 using kormalt::testing::TempTree;
@@ -15,7 +15,9 @@ TEST(PosixProcess, ExitStatusArgumentsAndWorkingFolder) {
     platform::ProcessStart start;
     start.program = "/bin/sh";
     // Arguments reach the child as they are: no shell sees them on the way.
-    start.args = {"-c", "pwd > out.txt; printf '%s|' \"$@\" >> out.txt; exit 7", "sh", "a b", "'q'", "$HOME", ""};
+    start.args = {
+        "-c", "pwd > out.txt; printf '%s|' \"$@\" >> out.txt; exit 7", "sh", "a b", "'q'", "$HOME",
+        ""};
     start.workingFolder = tree.root();
     platform::ProcessResult result = platform::runProcess(start);
     EXPECT_TRUE(result.started);

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-
 #include "platform/platform.hpp"
 #include "scan/collector.hpp"
 #include "temp_tree.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
 
 using kormalt::scan::StringList;
 using kormalt::testing::RecordingPort;
@@ -82,8 +81,8 @@ protected:
     TempTree tree;
     RecordingPort port;
 
-    StringList collect(std::string_view top, const StringList& mask = {}, const StringList& maskno = {},
-                       bool mob = false) {
+    StringList collect(std::string_view top, const StringList& mask = {},
+                       const StringList& maskno = {}, bool mob = false) {
         return scan::FuncAll(tree / top, mask, maskno, mob, port);
     }
 };
@@ -146,7 +145,9 @@ TEST_F(FuncAllTest, FiltersByMasks) {
         {{"wpn_ak74", "_m1"}, {}, {"wpn_ak74_m1"}},
         {{"WPN_"}, {}, {}},
         {{""}, {}, {}},
-        {{}, {""}, {"", "ammo_5.45x39_fmj", "wpn_abakan", "wpn_ak74", "wpn_ak74_hud", "wpn_ak74_m1"}},
+        {{},
+         {""},
+         {"", "ammo_5.45x39_fmj", "wpn_abakan", "wpn_ak74", "wpn_ak74_hud", "wpn_ak74_m1"}},
         {{"wpn_"}, {"_hud", "abakan"}, {"wpn_ak74", "wpn_ak74_m1"}},
     };
     for (const auto& c : cases) {
@@ -155,7 +156,8 @@ TEST_F(FuncAllTest, FiltersByMasks) {
 }
 
 TEST_F(FuncAllTest, MonsterFilter) {
-    tree.write("m.ltx", "[dog_weak]\n[dog_strong_params]\n[flesh_normal]\n[boar]\n[sect_weak]\n[x_immunities_weak]");
+    tree.write("m.ltx", "[dog_weak]\n[dog_strong_params]\n[flesh_normal]\n[boar]\n[sect_weak]\n[x_"
+                        "immunities_weak]");
     EXPECT_EQ(collect("m.ltx", {}, {}, true), (StringList{"dog_weak", "flesh_normal"}));
 }
 
@@ -226,7 +228,9 @@ TEST_F(FuncAllTest, UnreadableFileStopsWithThePlatformError) {
         collect("top.ltx");
         FAIL() << "no error";
     } catch (const kormalt::platform::Error& error) {
-        EXPECT_EQ(std::string(error.what()).rfind("Cannot open file \"" + kormalt::testing::text(locked) + "\". ", 0), 0u);
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("Cannot open file \"" + kormalt::testing::text(locked) + "\". ", 0),
+                  0u);
     }
 }
 

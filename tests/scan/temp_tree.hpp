@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <random>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -103,14 +102,16 @@ public:
     std::filesystem::path offered; // the folder the dialog was opened with
     int dialogs = 0;
 
-    std::optional<std::filesystem::path> chooseFolder(const std::string&,
-                                                      const std::filesystem::path& preselect) override {
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string&, const std::filesystem::path& preselect) override {
         ++dialogs;
         offered = preselect;
         return folder;
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
-    void showSpawnList(const std::vector<std::string>& lines) override { shownLists.push_back(lines); }
+    void showSpawnList(const std::vector<std::string>& lines) override {
+        shownLists.push_back(lines);
+    }
 };
 
 } // namespace kormalt::testing

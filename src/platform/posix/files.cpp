@@ -1,14 +1,13 @@
 // Program folder, files and folders on POSIX systems.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/platform.hpp"
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
-
-#include "platform/platform.hpp"
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 

@@ -1,13 +1,12 @@
 // Child processes on POSIX systems: posix_spawn with an argument vector, never a shell, so no
 // text in the arguments can change what is run.
 
+#include "platform/platform.hpp"
+
+#include <cerrno>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-
-#include <cerrno>
-
-#include "platform/platform.hpp"
 
 extern char** environ;
 

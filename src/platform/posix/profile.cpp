@@ -1,11 +1,10 @@
 // INI profile reads with the rules of the Windows profile API, for systems that lack it.
 
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
+#include "platform/platform.hpp"
 
 #include <algorithm>
-
-#include "platform/platform.hpp"
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace kormalt::platform {
 
@@ -50,8 +49,10 @@ bool sameNoCase(std::string_view a, std::string_view b) {
         }
         return true;
     }
-    auto ua = icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
-    auto ub = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
+    auto ua =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())));
+    auto ub =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
     return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
 }
 
@@ -96,7 +97,8 @@ std::string readProfileString(const std::filesystem::path& file, std::string_vie
         }
         std::string_view line = trim(std::string_view(text).substr(pos, end - pos));
         pos = end + 1;
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
+        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() &&
+            text[end + 1] == '\n') {
             ++pos;
         }
 

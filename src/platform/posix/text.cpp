@@ -1,10 +1,10 @@
 // Text decoding and the 8-bit code page on systems without an ANSI code page. The game's own
 // files are Windows-1251, so that is the code page used here.
 
+#include "platform/platform.hpp"
+
 #include <array>
 #include <cstdint>
-
-#include "platform/platform.hpp"
 
 namespace kormalt::platform {
 
@@ -154,7 +154,8 @@ std::string decodeText(std::string_view bytes) {
         out.append(bytes.data() + start, i - start);
         for (; i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80; ++i) {
             auto b = static_cast<unsigned char>(bytes[i]);
-            appendUtf8(out, b >= 0xC0 ? char32_t(0x0410 + (b - 0xC0)) : char32_t(kCp1251High[b - 0x80]));
+            appendUtf8(out,
+                       b >= 0xC0 ? char32_t(0x0410 + (b - 0xC0)) : char32_t(kCp1251High[b - 0x80]));
         }
     }
     return out;
