@@ -31,7 +31,8 @@ if [[ ! -f "$locales/ru_RU.UTF-8/LC_CTYPE" ]]; then
         exit 1
     fi
 fi
-export LOCPATH="$locales" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+export LOCPATH="$locales"
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
 export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no display.
@@ -42,7 +43,9 @@ started=$(date +%s)
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     wine wineboot --init >/dev/null 2>&1 || true
 fi
-# One server for all tests: every test process would otherwise start its own.
+# One server for all tests, started once the set-up's own server has gone: every test process
+# would otherwise start its own.
+wineserver -w
 wineserver -p
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wine cmd /c exit >/dev/null 2>&1 || true
