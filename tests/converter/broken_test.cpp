@@ -227,7 +227,12 @@ TEST(BrokenArchives, ALinkInTheUnpackFolderIsNotFollowed) {
     const fs::path game = tmp / "game";
     fs::create_directories(game / "gamedataUnpack");
     fs::create_directories(tmp / "elsewhere");
-    fs::create_directory_symlink(tmp / "elsewhere", game / "gamedataUnpack/config");
+    std::error_code linkError;
+    fs::create_directory_symlink(tmp / "elsewhere", game / "gamedataUnpack/config", linkError);
+    if (linkError) {
+        // Windows gives symbolic links only to administrators or in developer mode; Wine none.
+        GTEST_SKIP() << "no symbolic links here: " << linkError.message();
+    }
     fs::create_symlink(tmp / "elsewhere/target.dds", game / "gamedataUnpack/textures");
     writeFile(game / "gamedata.db0", withFile("loose.dds", kGoodDds));
     const RunResult r = runArgs({"-unpack", (game / "gamedata.db0").string(), "-xdb", "-dir",

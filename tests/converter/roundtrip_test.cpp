@@ -53,7 +53,7 @@ void makeTree(const fs::path& root) {
     writeFile(root / "textures/ui/ui_icons.dds", noise(50000, 4));
     writeFile(root / "textures/ui/same_icons.dds", noise(50000, 4));
     writeFile(root / "sounds/ambient/big.ogg", noise((9 << 20) + 17, 5));
-    writeFile(root / "мод/описание.txt", bytesOf("\xCF\xF0\xE8\xE2\xE5\xF2")); // "Привет"
+    writeFile(root / fs::path(u8"мод/описание.txt"), bytesOf("\xCF\xF0\xE8\xE2\xE5\xF2")); // "Привет"
     fs::create_directories(root / "levels/empty_folder");
 }
 
@@ -242,15 +242,21 @@ TEST(RoundTrip, ProgressLinesCountFilesEveryFewHundredAndEndAtTheTotal) {
 
 TEST(RoundTrip, PackRefusesTreesTheGameCannotHoldAndWritesNothing) {
     TempDir tmp;
-    writeFile(tmp / "tree/config/A.ltx", bytesOf("1"));
-    writeFile(tmp / "tree/config/a.ltx", bytesOf("2"));
-    writeFile(tmp / "tree/con.txt", bytesOf("3"));
-    writeFile(tmp / "tree/日本.txt", bytesOf("4"));
+    // Windows itself cannot hold two names that differ only in case, nor a file named "con".
+    const bool windows = fs::path::preferred_separator == '\\';
+    if (!windows) {
+        writeFile(tmp / "tree/config/A.ltx", bytesOf("1"));
+        writeFile(tmp / "tree/config/a.ltx", bytesOf("2"));
+        writeFile(tmp / "tree/con.txt", bytesOf("3"));
+    }
+    writeFile(tmp / "tree" / fs::path(u8"日本.txt"), bytesOf("4"));
     const RunResult r = runArgs({"-pack", (tmp / "tree").string(), "-xdb", "-out",
                            (tmp / "out.db").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("differs only in case"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("con.txt: Windows device name"), std::string::npos) << r.err;
+    if (!windows) {
+        EXPECT_NE(r.err.find("differs only in case"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("con.txt: Windows device name"), std::string::npos) << r.err;
+    }
     EXPECT_NE(r.err.find("code page"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(tmp / "out.db"));
     EXPECT_FALSE(fs::exists(tmp / "out.db.part"));
@@ -289,6 +295,12 @@ TEST(CommandLineUse, HelpAndWrongLines) {
 }
 
 #ifdef CONVERTER_EXE
+// cmd.exe drops the first and the last quote of a line that starts with one; a pair around the
+// whole line keeps the program's own quotes.
+std::string shellLine(const std::string& line) {
+    return fs::path::preferred_separator == '\\' ? "\"" + line + "\"" : line;
+}
+
 TEST(CommandLineUse, TheProgramItselfUnpacksAndReportsItsStatus) {
     TempDir tmp;
     ArchiveBuilder b;
@@ -300,11 +312,11 @@ TEST(CommandLineUse, TheProgramItselfUnpacksAndReportsItsStatus) {
     const std::string line = "\"" + exe + "\" -unpack \"" + game + "/gamedata.db0\" -xdb -dir \"" +
                              game + "//gamedataUnpack/\" > \"" + (tmp / "out.txt").string() +
                              "\" 2>&1";
-    EXPECT_EQ(std::system(line.c_str()), 0);
+    EXPECT_EQ(std::system(shellLine(line).c_str()), 0);
     EXPECT_EQ(readFile(tmp / "My Games/gamedataUnpack/config/a.ltx"), prose(1000, 3));
     const std::string missing = "\"" + exe + "\" -unpack \"" + game + "/none.db0\" -xdb -dir \"" +
                                 game + "/x\" 2> \"" + (tmp / "err.txt").string() + "\"";
-    const int status = std::system(missing.c_str());
+    const int status = std::system(shellLine(missing).c_str());
     EXPECT_NE(status, 0);
     const Bytes err = readFile(tmp / "err.txt");
     EXPECT_NE(std::string(err.begin(), err.end()).find("error: cannot open the archive"),
