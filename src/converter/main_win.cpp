@@ -45,6 +45,9 @@ std::string toUtf8(const std::wstring& text) {
 
 int main() {
     std::ios::sync_with_stdio(false);
+    // Messages are UTF-8; the console's own code page is given back afterwards, since the
+    // console may belong to the user's shell.
+    const UINT consoleCodePage = GetConsoleOutputCP();
     SetConsoleOutputCP(CP_UTF8);
     const wchar_t* raw = GetCommandLineW();
     const auto pieces = kormalt::converter::splitWindowsCommandLine<wchar_t>(
@@ -53,5 +56,10 @@ int main() {
     for (std::size_t i = 1; i < pieces.size(); ++i) {
         args.push_back(toUtf8(pieces[i]));
     }
-    return kormalt::converter::runConverter(args, std::cout, std::cerr);
+    const int status = kormalt::converter::runConverter(args, std::cout, std::cerr);
+    std::cout.flush();
+    if (consoleCodePage != 0) {
+        SetConsoleOutputCP(consoleCodePage);
+    }
+    return status;
 }

@@ -4,9 +4,10 @@ namespace kormalt::converter {
 
 void Reporter::progress(std::size_t done, std::size_t total) {
     std::lock_guard lock(m_mutex);
-    if (total == m_lastTotal && done < m_lastDone) {
+    if (m_shown && total == m_lastTotal && done <= m_lastDone) {
         return;
     }
+    m_shown = true;
     m_lastDone = done;
     m_lastTotal = total;
     m_out << "progress " << done << ' ' << total << '\n' << std::flush;
@@ -16,6 +17,7 @@ void Reporter::restartProgress() {
     std::lock_guard lock(m_mutex);
     m_lastDone = 0;
     m_lastTotal = 0;
+    m_shown = false;
 }
 
 void Reporter::info(std::string_view line) {

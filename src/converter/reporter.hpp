@@ -15,7 +15,7 @@ public:
     Reporter(std::ostream& out, std::ostream& err) : m_out(out), m_err(err) {}
 
     // The one line a front-end parses: "progress <done> <total>". Threads finish out of order,
-    // so a count below one already shown is dropped.
+    // so a count not above one already shown is dropped.
     void progress(std::size_t done, std::size_t total);
     // Starts the count afresh for the next archive.
     void restartProgress();
@@ -32,6 +32,7 @@ private:
     std::size_t m_errors = 0;
     std::size_t m_lastDone = 0;
     std::size_t m_lastTotal = 0;
+    bool m_shown = false;
 };
 
 } // namespace kormalt::converter

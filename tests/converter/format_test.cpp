@@ -154,3 +154,26 @@ TEST(TableCipher, KeyOrderFollowsTheFlag) {
     EXPECT_EQ(keyOrderFor(FormatFlag::ww2947), (std::vector<K>{K::worldwide, K::russian, K::none}));
     EXPECT_EQ(keyOrderFor(FormatFlag::xdb), (std::vector<K>{K::none, K::worldwide, K::russian}));
 }
+
+TEST(Crc32, FastPathAgreesWithTheTablesAtEveryLengthAndAlignment) {
+    // The byte-wise definition, independent of both fast paths.
+    const auto reference = [](const std::uint8_t* p, std::size_t n) {
+        std::uint32_t c = 0xFFFFFFFFu;
+        for (std::size_t i = 0; i < n; ++i) {
+            c ^= p[i];
+            for (int k = 0; k < 8; ++k) {
+                c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+            }
+        }
+        return ~c;
+    };
+    const Bytes data = lcgLetters();
+    for (std::size_t length : {0u, 1u, 15u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 200u, 1024u,
+                               4097u, 65599u}) {
+        for (std::size_t offset : {0u, 1u, 7u}) {
+            EXPECT_EQ(crc32(data.data() + offset, length),
+                      reference(data.data() + offset, length))
+                << length << " at " << offset;
+        }
+    }
+}
