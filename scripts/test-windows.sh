@@ -32,7 +32,9 @@ if [[ ! -f "$locales/ru_RU.UTF-8/LC_CTYPE" ]]; then
     fi
 fi
 export LOCPATH="$locales"
-export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
+# This shell itself cannot switch to the new locale (it read LOCPATH at its start); the programs
+# it starts can, so its warning is noise.
+{ export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null
 
 export WINEPREFIX="$build/wineprefix" WINEARCH=win64 WINEDEBUG=-all
 # No Mono or Gecko installer prompts, no display.
