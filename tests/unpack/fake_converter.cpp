@@ -4,7 +4,7 @@
 //   sleep-ms N    wait N milliseconds (writes "<archive>.started" into the unpack folder first)
 //   progress N    print N progress lines as the converter does
 //   stderr TEXT   write TEXT to standard error
-//   delete-self   remove its own program file
+//   move-self     rename the converter beside the archive, so that later starts fail
 // It always creates the unpack folder, appends its arguments (separated by 0x1F) to
 // fake-calls.log in it, and writes "<archive name>.out" there with the archive's content.
 
@@ -69,8 +69,11 @@ int main(int argc, char** argv) {
             std::string rest;
             std::getline(words >> std::ws, rest);
             std::cerr << rest << std::endl;
-        } else if (word == "delete-self") {
-            fs::remove(argv[0], error);
+        } else if (word == "move-self") {
+            // Its own path is not in argv where the line carries no program name; a running
+            // program can be renamed on every system, not always removed.
+            const fs::path self = archive.parent_path() / "converter.exe";
+            fs::rename(self, self.string() + ".moved", error);
         }
     }
     return status;

@@ -14,6 +14,8 @@ namespace {
 
 using ::testing::HasSubstr;
 
+constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+
 class UnpackRunTest : public ::testing::Test {
 protected:
     fs::path game() const { return m_scratch.path() / "My Game"; }
@@ -60,7 +62,9 @@ TEST_F(UnpackRunTest, ListFileDirAppendsFilesOnlyAndKeepsWhatWasThere) {
     writeFile(game() / "gamedata.db0", "");
     writeFile(game() / ".hidden", "");
     writeFile(game() / "gamedata" / "inner.db", "");
-    fs::create_directory_symlink(game() / "gamedata", game() / "linked");
+    // A link to a folder is listed as a folder, where the system lets us make one.
+    std::error_code noLinks;
+    fs::create_directory_symlink(game() / "gamedata", game() / "linked", noLinks);
     std::vector<std::string> list{"earlier"};
     ListFileDir(game(), list);
     ASSERT_EQ(list.size(), 3u);
@@ -105,7 +109,7 @@ TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInListingOrder) {
     ASSERT_EQ(calls.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
         const std::string archive = platform::pathToUtf8(game() / order[i]);
-        EXPECT_EQ(calls[i], converterArguments(archive, "2947ru", '/'));
+        EXPECT_EQ(calls[i], converterArguments(archive, "2947ru", kSeparator));
     }
     // Both archives went into the one unpack folder beside them.
     EXPECT_EQ(readFile(unpackFolder() / "gamedata.db0.out"), "first");
@@ -217,9 +221,9 @@ TEST_F(UnpackRunTest, FailedArchiveIsNamedAndTheRunGoesOn) {
 }
 
 TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
-    // The first converter run removes the converter file, so every later start fails.
+    // The first converter run moves the converter file away, so every later start fails.
     for (const char* name : {"gamedata.db0", "gamedata.db1", "gamedata.db2"}) {
-        writeFile(game() / name, "delete-self\n");
+        writeFile(game() / name, "move-self\n");
     }
     const auto outcome = runWith(Edition::SoC);
     const auto& order = outcome.workList;
