@@ -29,7 +29,7 @@ constexpr std::array<std::string_view, 34> kWeaponSTD{
     "wpn_walther",      "wpn_wincheaster1300",
 };
 
-constexpr std::array<std::string_view, 32> kammostd{
+constexpr std::array<std::string_view, 32> kAmmostd{
     "ammo_9x18_fmj",     "ammo_9x18_pbp",      "ammo_9x18_pmm",       "ammo_9x19_fmj",
     "ammo_9x19_pbp",     "ammo_11.43x23_fmj",  "ammo_11.43x23_hydro", "ammo_5.45x39_fmj",
     "ammo_5.45x39_ap",   "ammo_5.56x45_ss190", "ammo_5.56x45_ap",     "ammo_5.7x28_fmj",
@@ -46,7 +46,7 @@ constexpr std::array<std::string_view, 3> kGrenadestd{
     "grenade_f1",
 };
 
-constexpr std::array<std::string_view, 12> kaddonstd{
+constexpr std::array<std::string_view, 12> kAddonstd{
     "wpn_addon_scope",
     "wpn_addon_scope_x2.7",
     "wpn_addon_scope_detector",
@@ -61,7 +61,7 @@ constexpr std::array<std::string_view, 12> kaddonstd{
     "wpn_addon_grenade_launcher_m203",
 };
 
-constexpr std::array<std::string_view, 27> koutfstd{
+constexpr std::array<std::string_view, 27> kOutfstd{
     "novice_outfit",
     "bandit_outfit",
     "cs_light_outfit",
@@ -91,7 +91,7 @@ constexpr std::array<std::string_view, 27> koutfstd{
     "helm_battle",
 };
 
-constexpr std::array<std::string_view, 37> kafstd{
+constexpr std::array<std::string_view, 37> kAfstd{
     "af_medusa",
     "af_cristall_flower",
     "af_night_star",
@@ -131,7 +131,7 @@ constexpr std::array<std::string_view, 37> kafstd{
     "af_drops",
 };
 
-constexpr std::array<std::string_view, 60> kitemstd{
+constexpr std::array<std::string_view, 60> kItemstd{
     "mutant_flesh_eye",
     "mutant_boar_leg",
     "mutant_dog_tail",
@@ -194,7 +194,7 @@ constexpr std::array<std::string_view, 60> kitemstd{
     "hand_radio",
 };
 
-constexpr std::array<std::string_view, 233> kuniquestd{
+constexpr std::array<std::string_view, 233> kUniquestd{
     "af_blood_tutorial",
     "quest_case_01",
     "dynamite",
@@ -437,19 +437,19 @@ std::span<const std::string_view> catalogue(Catalogue which) {
     case Catalogue::WeaponSTD:
         return kWeaponSTD;
     case Catalogue::ammostd:
-        return kammostd;
+        return kAmmostd;
     case Catalogue::Grenadestd:
         return kGrenadestd;
     case Catalogue::addonstd:
-        return kaddonstd;
+        return kAddonstd;
     case Catalogue::outfstd:
-        return koutfstd;
+        return kOutfstd;
     case Catalogue::afstd:
-        return kafstd;
+        return kAfstd;
     case Catalogue::itemstd:
-        return kitemstd;
+        return kItemstd;
     case Catalogue::uniquestd:
-        return kuniquestd;
+        return kUniquestd;
     }
     return {};
 }
