@@ -1,6 +1,7 @@
 // kormalt-cli: the program's two jobs from a terminal.
 
 #include "cli/commands.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdio>
 #include <iostream>
@@ -34,7 +35,7 @@ void printUsage() {
 
 int main(int argc, char** argv) {
     using namespace kormalt::cli;
-    Args args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const Args args = kormalt::platform::programArguments(argc, argv);
     if (args.empty()) {
         printUsage();
         return 2;
