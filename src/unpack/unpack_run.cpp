@@ -11,6 +11,9 @@ namespace {
 
 UnpackObserver gSilent;
 
+// Enough of a converter's error line to tell what went wrong, short enough for a message box.
+constexpr std::size_t kReasonLength = 300;
+
 // The converter lives in the game folder only while the run needs it, however the run ends.
 class ConverterFileGuard {
 public:
@@ -39,8 +42,11 @@ std::string finishedText(const UnpackOutcome& outcome) {
     if (!outcome.failed.empty()) {
         text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) +
                 " из " + std::to_string(outcome.workList.size()) + "):";
-        for (const auto& name : outcome.failed) {
-            text += "\n" + name;
+        for (std::size_t i = 0; i < outcome.failed.size(); ++i) {
+            text += "\n" + outcome.failed[i];
+            if (i < outcome.failureReasons.size() && !outcome.failureReasons[i].empty()) {
+                text += ": " + outcome.failureReasons[i];
+            }
         }
     }
     return text;
@@ -119,11 +125,15 @@ UnpackOutcome UnpackRun::run() {
         const std::string& name = outcome.workList[i];
         m_observer->archiveStarted(i, name);
 
+        std::string firstError;
         ConverterWatch watch;
         watch.onProgress = [&](const ConverterProgress& progress) {
             m_observer->archiveProgress(name, progress);
         };
         watch.onLine = [&](const std::string& line, bool isError) {
+            if (isError && firstError.empty()) {
+                firstError = line.substr(0, kReasonLength);
+            }
             m_observer->converterLine(name, line, isError);
         };
         watch.shouldStop = [this] { return m_cancel.load(); };
@@ -140,6 +150,14 @@ UnpackOutcome UnpackRun::run() {
         }
         if (!result.succeeded()) {
             outcome.failed.push_back(name);
+            if (!result.started) {
+                outcome.failureReasons.push_back(result.errorText);
+            } else if (!firstError.empty()) {
+                outcome.failureReasons.push_back(firstError);
+            } else {
+                outcome.failureReasons.push_back("конвертер завершился с кодом " +
+                                                 std::to_string(result.exitCode));
+            }
         }
         m_port.progress(static_cast<int>(i + 1), static_cast<int>(total), name);
     }

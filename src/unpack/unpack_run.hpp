@@ -57,8 +57,10 @@ struct UnpackOutcome {
     RunEnd end = RunEnd::NoFolder;
     std::filesystem::path folder;      // the chosen folder
     std::vector<std::string> workList; // the archives, in listing order
-    std::vector<std::string>
-        failed; // archives whose converter did not start or ended with a failure
+    // Archives whose converter did not start or ended with a failure, and for each the reason:
+    // the converter's first error line, the system's text of a failed start, or the exit status.
+    std::vector<std::string> failed;
+    std::vector<std::string> failureReasons;
     std::size_t converterStarts = 0;
     bool succeeded() const { return end == RunEnd::Finished && failed.empty(); }
 };

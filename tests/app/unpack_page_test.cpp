@@ -186,8 +186,8 @@ private slots:
         QCOMPARE(outcome.converterStarts, std::size_t(2));
         QCOMPARE(outcome.failed, std::vector<std::string>{longName});
         QCOMPARE(recorder.boxes.size(), 1);
-        QCOMPARE(recorder.boxes[0].text,
-                 q("Все!!!\n\nНе удалось распаковать архивы (1 из 2):\n" + longName));
+        QCOMPARE(recorder.boxes[0].text, q("Все!!!\n\nНе удалось распаковать архивы (1 из 2):\n" +
+                                           longName + ": конвертер завершился с кодом 1"));
         const std::string calls = readFile(game() / "gamedataUnpack" / "fake-calls.log");
         QVERIFY(calls.find("\x1f-2947ww\x1f") != std::string::npos);
         QVERIFY(calls.find("\x1f-2947ru\x1f") == std::string::npos);

@@ -214,7 +214,9 @@ TEST_F(UnpackRunTest, FailedArchiveIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(outcome.failed, std::vector<std::string>{"gamedata.db0"});
     EXPECT_FALSE(outcome.succeeded());
     ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0], "Все!!!\n\nНе удалось распаковать архивы (1 из 2):\ngamedata.db0");
+    EXPECT_EQ(port.messages[0],
+              "Все!!!\n\nНе удалось распаковать архивы (1 из 2):\ngamedata.db0: broken table in "
+              "gamedata.db0");
     EXPECT_EQ(port.steps.back(), (ProgressStep{2, 2, outcome.workList.back()}));
     EXPECT_EQ(observer.lines,
               (std::vector<std::pair<std::string, bool>>{{"broken table in gamedata.db0", true}}));
@@ -233,6 +235,7 @@ TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
     const std::string systemText = platform::systemErrorText(ENOENT);
     EXPECT_EQ(port.messages,
               (std::vector<std::string>{systemText, systemText, finishedText(outcome)}));
+    EXPECT_EQ(outcome.failureReasons, (std::vector<std::string>{systemText, systemText}));
     EXPECT_EQ(port.steps, (std::vector<ProgressStep>{
                               {0, 3, ""}, {1, 3, order[0]}, {2, 3, order[1]}, {3, 3, order[2]}}));
 }
