@@ -117,7 +117,10 @@ int unpackCommand(const Args& args) {
         }
         if (arg == "--ww") {
             worldWide = true;
-        } else if ((arg == "--edition" || arg == "--game-dir") && i + 1 < args.size()) {
+        } else if ((arg == "--edition" || arg == "--game-dir") && i + 1 == args.size()) {
+            std::cerr << "Нет значения у параметра " << arg << '\n' << kUnpackUsage;
+            return 2;
+        } else if (arg == "--edition" || arg == "--game-dir") {
             const std::string& value = args[++i];
             if (arg == "--game-dir") {
                 gameDir = platform::pathFromUtf8(value);

@@ -114,6 +114,30 @@ TEST(EndToEndFailures, BrokenArchiveGivesAFailureStatusAndIsNamed) {
     EXPECT_FALSE(fs::exists(game / "converter.exe"));
 }
 
+TEST(EndToEndFailures, CommandLineMistakesAreToldAndFail) {
+    ScratchFolder scratch;
+    const std::string missing = (scratch.path() / "no such folder").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"unpack"}, 2, "Не указана игра"},
+        {{"unpack", "--edition", "shoc"}, 2, "Неизвестная игра: shoc"},
+        {{"unpack", "--edition", "cop", "--fast"}, 2, "Неизвестный параметр: --fast"},
+        {{"unpack", "--edition"}, 2, "Нет значения у параметра --edition"},
+        {{"unpack", "--edition", "cop", "--game-dir", missing}, 1, "Не выбрана папка"},
+        {{"unpack", "--help"}, 0, "--game-dir"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ProgramRun run = runProgram(KORMALT_CLI, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_THAT(run.out, HasSubstr(c.says));
+    }
+}
+
 void PrintTo(const EditionCase& c, std::ostream* os) {
     *os << c.name;
 }
