@@ -56,3 +56,42 @@ echo "test-windows: Wine prefix ready in $(($(date +%s) - started)) s ($(wine --
 # The native-only tests (the Lua runs of the carried scripts) already ran in the native tree.
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 300 \
     --exclude-regex '^gamehost\.'
+
+# The portable folder, installed into a Cyrillic folder of the prefix's drive C:, builds the
+# examples' spawn menus; where the native programs are built, both systems' output folders must
+# be the same byte for byte (code page, line ends, sort order, payload).
+portable_name="Кормальт тест"
+portable="$WINEPREFIX/drive_c/$portable_name"
+rm -rf "$portable"
+cmake --install "$build" --prefix "$portable" >/dev/null
+native_cli="${KORMALT_NATIVE_CLI:-$root/build/default/bin/kormalt-cli}"
+compare="$build/compare"
+rm -rf "$compare"
+mkdir -p "$compare"
+for edition in soc cs cop; do
+    gamedata="$root/examples/$edition/gamedata"
+    [[ -d "$gamedata" ]] || continue
+    out_name="вывод $edition"
+    if ! wine "C:\\$portable_name\\kormalt-cli.exe" build --edition "$edition" \
+        --gamedata "Z:${gamedata//\//\\}" --output "C:\\$portable_name\\$out_name" \
+        >/dev/null 2>"$compare/$edition-windows.err"; then
+        echo "test-windows: the Windows kormalt-cli failed on examples/$edition:" >&2
+        cat "$compare/$edition-windows.err" >&2
+        exit 1
+    fi
+    if [[ ! -f "$portable/$out_name/gamedata/scripts/spawn_list.ltx" ]]; then
+        echo "test-windows: no spawn list from the Windows kormalt-cli for examples/$edition" >&2
+        exit 1
+    fi
+    if [[ -x "$native_cli" ]]; then
+        "$native_cli" build --edition "$edition" --gamedata "$gamedata" \
+            --output "$compare/$edition" >/dev/null 2>"$compare/$edition-native.err"
+        if ! diff -r "$compare/$edition/gamedata" "$portable/$out_name/gamedata" >&2; then
+            echo "test-windows: Windows and native output differ for examples/$edition" >&2
+            exit 1
+        fi
+        echo "test-windows: examples/$edition: Windows and native output folders are identical"
+    else
+        echo "test-windows: examples/$edition built by the Windows program (no native build to compare)"
+    fi
+done
