@@ -46,12 +46,9 @@ if(MSVC)
     include(InstallRequiredSystemLibraries)
 endif()
 if(TARGET kormalt)
-    get_target_property(kormalt_qmake Qt6::qmake IMPORTED_LOCATION)
-    if(kormalt_qmake)
-        get_filename_component(kormalt_qt_bin "${kormalt_qmake}" DIRECTORY)
-    endif()
+    # windeployqt sits beside Qt's other tools: <Qt>/bin, while Qt6_DIR is <Qt>/lib/cmake/Qt6.
     find_program(KORMALT_WINDEPLOYQT NAMES windeployqt windeployqt6 windeployqt-qt6
-                 HINTS "${kormalt_qt_bin}")
+                 HINTS "${QT6_INSTALL_PREFIX}/bin" "${Qt6_DIR}/../../../bin")
     if(KORMALT_WINDEPLOYQT)
         install(CODE "
             execute_process(
