@@ -74,9 +74,16 @@ TEST(RemoveFolder, RelativePathIsTakenFromTheCurrentFolder) {
 }
 
 TEST(RemoveFolder, AFileHeldOpenByAnotherProgramMakesItFail) {
+    if (!kormalt::testing::underWine()) {
+        // The flags leave the shell's own error reporting in force: Windows asks the person at
+        // the screen what to do about the file in use, which no test can answer.
+        GTEST_SKIP() << "Windows puts up the shell's error box here";
+    }
     TempFolder temp;
     const fs::path out = temp.path() / "gamedata";
     put(out / "scripts" / "spawn_list.ltx");
+    put(out / "scripts" / "ui_cheat_main.script");
+    put(out / "configs" / "ui" / "ui_cheat_cop.xml");
     // Opened without sharing delete, as an editor holding the file would.
     HANDLE held =
         CreateFileW((out / "scripts" / "spawn_list.ltx").c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -86,11 +93,17 @@ TEST(RemoveFolder, AFileHeldOpenByAnotherProgramMakesItFail) {
     CloseHandle(held);
     EXPECT_FALSE(removed);
     EXPECT_TRUE(fs::exists(out / "scripts" / "spawn_list.ltx"));
+    // Wine's shell answers at once, without a box. It stops at the file in use: what it reached
+    // before that is gone, the rest is still there, and nothing says which part is which.
+    EXPECT_TRUE(fs::exists(out));
+    // Once the file is let go, the removal works.
+    EXPECT_TRUE(platform::removeFolder(out));
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST(RemoveFolder, ReadOnlyFilesGoToo) {
-    // The shell would ask before deleting a read-only file; without questions it deletes it.
-    // Wine's shell does the same.
+    // Windows' shell asks before it deletes a read-only file, and the no-questions flag answers
+    // yes; Wine's shell deletes it without asking.
     TempFolder temp;
     const fs::path out = temp.path() / "gamedata";
     put(out / "scripts" / "locked.script");
