@@ -52,10 +52,10 @@ void settle() {
 }
 
 std::uint64_t generate(const fs::path& root, int files, std::uint64_t bytes) {
-    static const char* words[] = {"inv_name", "inv_weight", "cost", "visual", "description",
-                                  "=",        "\r\n",       "[",    "]",      "stalker",
+    static const char* words[] = {"inv_name", "inv_weight", "cost", "visual",    "description",
+                                  "=",        "\r\n",       "[",    "]",         "stalker",
                                   "<string",  "id=",        "text", "</string>", "function",
-                                  "local",    "end",        "if",   "then",   "return"};
+                                  "local",    "end",        "if",   "then",      "return"};
     static const char* textExtensions[] = {".ltx", ".xml", ".script"};
     static const char* binaryExtensions[] = {".dds", ".ogg", ".ogf", ".omf"};
     Rng rng{0x9E3779B97F4A7C15ull};
@@ -75,8 +75,7 @@ std::uint64_t generate(const fs::path& root, int files, std::uint64_t bytes) {
                                 ("sub" + std::to_string(i % 11));
         fs::create_directories(folder);
         const std::string name =
-            "file" + std::to_string(i) +
-            (text ? textExtensions[i % 3] : binaryExtensions[i % 4]);
+            "file" + std::to_string(i) + (text ? textExtensions[i % 3] : binaryExtensions[i % 4]);
         buffer.resize(size);
         if (text) {
             std::size_t at = 0;
@@ -201,8 +200,8 @@ int main(int argc, char** argv) {
     std::printf("unpacked bytes        %.1f MB\n", mb);
     std::printf("archive size          %.1f MB (packed in %.2f s)\n",
                 double(fs::file_size(archive)) / 1e6, packSeconds);
-    std::printf("tar -xf               %.2f s  %.0f MB/s (median of %d)\n", tarTime,
-                mb / tarTime, rounds);
+    std::printf("tar -xf               %.2f s  %.0f MB/s (median of %d)\n", tarTime, mb / tarTime,
+                rounds);
     std::printf("converter -unpack     %.2f s  %.0f MB/s (median of %d)\n", converterTime,
                 mb / converterTime, rounds);
     std::printf("ratio converter/tar   %.2f\n", converterTime / tarTime);

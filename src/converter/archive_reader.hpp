@@ -16,9 +16,9 @@ namespace kormalt::converter {
 enum class FormatFlag { unknown, ru2947, ww2947, xdb };
 
 struct ArchiveContents {
-    bool hasHeader = false;      // chunk 666: second and third game, or a mod archive
-    std::string headerText;      // as stored
-    std::string entryPoint;      // from the header; empty when there is none
+    bool hasHeader = false; // chunk 666: second and third game, or a mod archive
+    std::string headerText; // as stored
+    std::string entryPoint; // from the header; empty when there is none
     TableKey key = TableKey::none;
     std::vector<TableEntry> entries;
 };

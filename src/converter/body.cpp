@@ -1,7 +1,6 @@
 #include "converter/body.hpp"
 
 #include <lzo/lzo1x.h>
-
 #include <memory>
 #include <mutex>
 
@@ -47,8 +46,8 @@ bool decodeLzoBody(std::span<const std::uint8_t> body, std::span<std::uint8_t> o
         return false;
     }
     lzo_uint produced = output.size();
-    const int rc = lzo1x_decompress_safe(body.data(), body.size(), output.data(), &produced,
-                                         nullptr);
+    const int rc =
+        lzo1x_decompress_safe(body.data(), body.size(), output.data(), &produced, nullptr);
     // Bytes left over after the end marker do not harm the file, and the game ignores them too.
     if ((rc != LZO_E_OK && rc != LZO_E_INPUT_NOT_CONSUMED) || produced != output.size()) {
         if (rc == LZO_E_OUTPUT_OVERRUN) {

@@ -12,8 +12,8 @@ bool scanChunks(const ByteSource& source, std::vector<Chunk>& chunks, std::strin
             return false;
         }
         if (chunks.size() == kMaxChunks) {
-            error = "more than " + std::to_string(kMaxChunks) +
-                    " chunks: this is not a game archive";
+            error =
+                "more than " + std::to_string(kMaxChunks) + " chunks: this is not a game archive";
             return false;
         }
         std::uint8_t header[8];

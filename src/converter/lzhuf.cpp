@@ -7,9 +7,9 @@
 namespace kormalt::converter {
 namespace {
 
-constexpr int N = 4096;        // ring buffer
-constexpr int F = 60;          // look-ahead, also the longest match
-constexpr int THRESHOLD = 2;   // a match must be longer than this
+constexpr int N = 4096;      // ring buffer
+constexpr int F = 60;        // look-ahead, also the longest match
+constexpr int THRESHOLD = 2; // a match must be longer than this
 constexpr int NIL = N;
 constexpr int N_CHAR = 256 - THRESHOLD + F;
 constexpr int T = N_CHAR * 2 - 1;

@@ -21,9 +21,8 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-#include <windows.h>
-
 #include <iostream>
+#include <windows.h>
 
 namespace {
 

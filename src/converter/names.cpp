@@ -8,19 +8,19 @@ namespace {
 
 // Unicode code points of Windows-1251 bytes 0x80..0xFF; 0 marks the one unassigned byte.
 constexpr std::array<char16_t, 128> kHighHalf = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039,
+    0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408,
+    0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB,
+    0x0458, 0x0405, 0x0455, 0x0457,
     // 0xC0..0xFF: А..я
-    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A,
-    0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425,
-    0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430,
-    0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
-    0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446,
-    0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B,
+    0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427,
+    0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433,
+    0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B,
+    0x044C, 0x044D, 0x044E, 0x044F};
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -45,22 +45,38 @@ std::uint8_t foldByte(std::uint8_t b) {
         return std::uint8_t(b + 32);
     }
     switch (b) {
-    case 0x80: return 0x90; // Ђ
-    case 0x81: return 0x83; // Ѓ
-    case 0x8A: return 0x9A; // Љ
-    case 0x8C: return 0x9C; // Њ
-    case 0x8D: return 0x9D; // Ќ
-    case 0x8E: return 0x9E; // Ћ
-    case 0x8F: return 0x9F; // Џ
-    case 0xA1: return 0xA2; // Ў
-    case 0xA3: return 0xBC; // Ј
-    case 0xA5: return 0xB4; // Ґ
-    case 0xA8: return 0xB8; // Ё
-    case 0xAA: return 0xBA; // Є
-    case 0xAF: return 0xBF; // Ї
-    case 0xB2: return 0xB3; // І
-    case 0xBD: return 0xBE; // Ѕ
-    default: return b;
+    case 0x80:
+        return 0x90; // Ђ
+    case 0x81:
+        return 0x83; // Ѓ
+    case 0x8A:
+        return 0x9A; // Љ
+    case 0x8C:
+        return 0x9C; // Њ
+    case 0x8D:
+        return 0x9D; // Ќ
+    case 0x8E:
+        return 0x9E; // Ћ
+    case 0x8F:
+        return 0x9F; // Џ
+    case 0xA1:
+        return 0xA2; // Ў
+    case 0xA3:
+        return 0xBC; // Ј
+    case 0xA5:
+        return 0xB4; // Ґ
+    case 0xA8:
+        return 0xB8; // Ё
+    case 0xAA:
+        return 0xBA; // Є
+    case 0xAF:
+        return 0xBF; // Ї
+    case 0xB2:
+        return 0xB3; // І
+    case 0xBD:
+        return 0xBE; // Ѕ
+    default:
+        return b;
     }
 }
 
@@ -93,8 +109,8 @@ bool isDeviceName(std::string_view part) {
             return true;
         }
     }
-    if (stem.size() == 4 && (equalsNoCase(stem.substr(0, 3), "com") ||
-                             equalsNoCase(stem.substr(0, 3), "lpt"))) {
+    if (stem.size() == 4 &&
+        (equalsNoCase(stem.substr(0, 3), "com") || equalsNoCase(stem.substr(0, 3), "lpt"))) {
         const char d = stem[3];
         return d >= '0' && d <= '9';
     }
@@ -117,7 +133,8 @@ std::string_view stripComment(std::string_view line) {
         const char c = line[i];
         if (c == '"') {
             quoted = !quoted;
-        } else if (!quoted && (c == ';' || (c == '/' && i + 1 < line.size() && line[i + 1] == '/'))) {
+        } else if (!quoted &&
+                   (c == ';' || (c == '/' && i + 1 < line.size() && line[i + 1] == '/'))) {
             return line.substr(0, i);
         }
     }
@@ -301,8 +318,8 @@ bool ltxValue(std::string_view text, std::string_view section, std::string_view 
         if (!equalsNoCase(name, key)) {
             continue;
         }
-        std::string_view v = eq == std::string_view::npos ? std::string_view{}
-                                                          : trim(line.substr(eq + 1));
+        std::string_view v =
+            eq == std::string_view::npos ? std::string_view{} : trim(line.substr(eq + 1));
         if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
             v = v.substr(1, v.size() - 2);
         }
@@ -357,12 +374,14 @@ std::string gamedataPrefixOf(std::string_view entryPoint, std::string& warning) 
             }
         }
         if (!known) {
-            warning = "the archive's entry point \"" + ep + "\" names an unknown folder; its files "
+            warning = "the archive's entry point \"" + ep +
+                      "\" names an unknown folder; its files "
                       "are written below the unpack folder without it";
             resolved = "gamedata\\" + rest;
         }
     } else {
-        warning = "the archive's entry point \"" + ep + "\" is not a folder alias; it is taken "
+        warning = "the archive's entry point \"" + ep +
+                  "\" is not a folder alias; it is taken "
                   "as a folder below gamedata";
         resolved = "gamedata\\" + ep;
     }
@@ -374,7 +393,8 @@ std::string gamedataPrefixOf(std::string_view entryPoint, std::string& warning) 
         return resolved.substr(root.size());
     }
     if (warning.empty()) {
-        warning = "the archive's entry point \"" + ep + "\" lies outside gamedata; its files are "
+        warning = "the archive's entry point \"" + ep +
+                  "\" lies outside gamedata; its files are "
                   "written below the unpack folder as seen from the game folder";
     }
     return resolved;

@@ -116,7 +116,8 @@ private:
             Job& job = m_jobs[index];
             std::string problem;
             if (!m_folders[job.folder].ok) {
-                m_report.error(inQuotes(job.display) + ": not written, its folder could not be made");
+                m_report.error(inQuotes(job.display) +
+                               ": not written, its folder could not be made");
             } else if (extract(job, buffers, problem)) {
                 m_written.fetch_add(1);
             } else {
@@ -356,9 +357,8 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
         Job job;
         job.entry = p.entry;
         job.display = std::move(p.display);
-        job.folder =
-            folderIndex.at(slash == std::string::npos ? std::string()
-                                                      : p.name.foldKey.substr(0, slash));
+        job.folder = folderIndex.at(slash == std::string::npos ? std::string()
+                                                               : p.name.foldKey.substr(0, slash));
         job.path = pathOf(options.folder, p.name.parts, p.name.parts.size());
         jobs.push_back(std::move(job));
     }

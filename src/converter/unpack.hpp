@@ -9,10 +9,10 @@ namespace kormalt::converter {
 
 // Exit statuses of the program.
 enum ExitStatus : int {
-    kExitOk = 0,          // every file was written
-    kExitSomeFailed = 1,  // the archive was read, but some files were not written
-    kExitUnreadable = 2,  // the archive cannot be read, or the output cannot be created
-    kExitUsage = 3,       // the command line is wrong
+    kExitOk = 0,         // every file was written
+    kExitSomeFailed = 1, // the archive was read, but some files were not written
+    kExitUnreadable = 2, // the archive cannot be read, or the output cannot be created
+    kExitUsage = 3,      // the command line is wrong
 };
 
 struct UnpackOptions {

@@ -1,8 +1,7 @@
 // Broken and hostile archives: each gives its message and exit status, nothing is written outside
 // the unpack folder, and the sound files of a partly broken archive are still written.
-#include "test_support.hpp"
-
 #include "converter/body.hpp"
+#include "test_support.hpp"
 
 #include <functional>
 
@@ -74,8 +73,8 @@ const Case kCases[] = {
          return a;
      },
      2, "but only", false},
-    {"not an archive", [] { return bytesOf("this is a readme, not an archive\r\n"); }, 2,
-     "claims", false},
+    {"not an archive", [] { return bytesOf("this is a readme, not an archive\r\n"); }, 2, "claims",
+     false},
     {"too many chunks", [] { return Bytes(8 * 5000, 0); }, 2, "more than 4096 chunks", false},
     {"no file table",
      [] {
@@ -104,10 +103,16 @@ const Case kCases[] = {
          return b.build();
      },
      2, "ends before its declared size", false},
-    {"record shorter than its fixed fields", [] { return appendToTable({5, 0, 1, 2, 3, 4, 5}); },
+    {"record shorter than its fixed fields",
+     [] {
+         return appendToTable({5, 0, 1, 2, 3, 4, 5});
+     },
      2, "shorter than its fixed fields", false},
-    {"record runs past the table", [] { return appendToTable({60, 0, 1, 2, 3}); }, 2,
-     "runs past the end of the file table", false},
+    {"record runs past the table",
+     [] {
+         return appendToTable({60, 0, 1, 2, 3});
+     },
+     2, "runs past the end of the file table", false},
     {"encrypted table that no key opens",
      [] {
          ArchiveBuilder b;
@@ -166,10 +171,10 @@ const Case kCases[] = {
      "claims 5 bytes but stores none", true},
     {"parent folder name", [] { return withFile("..\\evil.txt", kGoodDds); }, 1,
      "\"..\\evil.txt\": name with a \"..\" part, not written", true},
-    {"parent folder name deeper",
-     [] { return withFile("config\\..\\..\\..\\evil.txt", kGoodDds); }, 1, "\"..\" part", true},
-    {"slash-separated parent folder name", [] { return withFile("config/../../evil.txt", kGoodDds); },
+    {"parent folder name deeper", [] { return withFile("config\\..\\..\\..\\evil.txt", kGoodDds); },
      1, "\"..\" part", true},
+    {"slash-separated parent folder name",
+     [] { return withFile("config/../../evil.txt", kGoodDds); }, 1, "\"..\" part", true},
     {"absolute name", [] { return withFile("\\tmp\\evil.txt", kGoodDds); }, 1, "absolute name",
      true},
     {"drive letter", [] { return withFile("c:\\evil.txt", kGoodDds); }, 1, "drive letter", true},
@@ -177,8 +182,8 @@ const Case kCases[] = {
      "stream or drive part", true},
     {"device name", [] { return withFile("config\\aux.ltx", kGoodDds); }, 1, "Windows device name",
      true},
-    {"names equal without regard to case", [] { return withFile("Config\\GOOD.ltx", kGoodDds); },
-     1, "\"Config\\GOOD.ltx\": the name differs only in case from \"config\\good.ltx\"", true},
+    {"names equal without regard to case", [] { return withFile("Config\\GOOD.ltx", kGoodDds); }, 1,
+     "\"Config\\GOOD.ltx\": the name differs only in case from \"config\\good.ltx\"", true},
     {"name twice", [] { return withFile("config\\good.ltx", kGoodDds); }, 1,
      "appears twice in the archive", true},
     {"file where a folder is", [] { return withFile("config", kGoodDds); }, 1,
@@ -199,9 +204,8 @@ TEST(BrokenArchives, EachCaseGivesItsMessageAndStatusAndStaysInsideTheFolder) {
         const fs::path game = tmp / "game";
         writeFile(game / "gamedata.db0", c.archive());
         const fs::path unpackFolder = game / "gamedataUnpack";
-        const RunResult r =
-            runArgs({"-unpack", (game / "gamedata.db0").string(), "-xdb", "-dir",
-                     unpackFolder.string()});
+        const RunResult r = runArgs(
+            {"-unpack", (game / "gamedata.db0").string(), "-xdb", "-dir", unpackFolder.string()});
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         for (const auto& line : r.errLines()) {
@@ -213,7 +217,8 @@ TEST(BrokenArchives, EachCaseGivesItsMessageAndStatusAndStaysInsideTheFolder) {
         // Nothing next to the archive but the unpack folder, and nothing above the game folder.
         for (const auto& e : fs::recursive_directory_iterator(tmp.path())) {
             const std::string rel = e.path().lexically_relative(game).generic_string();
-            EXPECT_TRUE(rel == "." || rel == "gamedata.db0" || rel.rfind("gamedataUnpack", 0) == 0) << rel;
+            EXPECT_TRUE(rel == "." || rel == "gamedata.db0" || rel.rfind("gamedataUnpack", 0) == 0)
+                << rel;
         }
         if (c.goodFilesWritten) {
             EXPECT_EQ(readFile(unpackFolder / "config/good.ltx"), kGoodLtx);

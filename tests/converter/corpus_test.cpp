@@ -1,12 +1,10 @@
 // The fuzzers' corpus, replayed by the ordinary test run: every input must pass the targets'
 // invariants, so a crash once found stays fixed.
+#include "archive_builder.hpp"
 #include "fuzz/fuzz_targets.hpp"
 
-#include "archive_builder.hpp"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace kormalt::converter;
 namespace fs = std::filesystem;
@@ -16,7 +14,8 @@ TEST(FuzzCorpus, EveryInputPassesItsTarget) {
     struct Target {
         const char* folder;
         void (*run)(const std::uint8_t*, std::size_t);
-    } targets[] = {{"chunks", fuzz::fuzzChunks}, {"table", fuzz::fuzzTable}, {"body", fuzz::fuzzBody}};
+    } targets[] = {
+        {"chunks", fuzz::fuzzChunks}, {"table", fuzz::fuzzTable}, {"body", fuzz::fuzzBody}};
     for (const auto& t : targets) {
         std::size_t inputs = 0;
         for (const auto& e : fs::directory_iterator(root / t.folder)) {

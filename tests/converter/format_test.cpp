@@ -6,7 +6,6 @@
 #include "converter/table_crypto.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using namespace kormalt::converter;
@@ -168,11 +167,10 @@ TEST(Crc32, FastPathAgreesWithTheTablesAtEveryLengthAndAlignment) {
         return ~c;
     };
     const Bytes data = lcgLetters();
-    for (std::size_t length : {0u, 1u, 15u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 200u, 1024u,
-                               4097u, 65599u}) {
+    for (std::size_t length :
+         {0u, 1u, 15u, 63u, 64u, 65u, 79u, 80u, 127u, 128u, 200u, 1024u, 4097u, 65599u}) {
         for (std::size_t offset : {0u, 1u, 7u}) {
-            EXPECT_EQ(crc32(data.data() + offset, length),
-                      reference(data.data() + offset, length))
+            EXPECT_EQ(crc32(data.data() + offset, length), reference(data.data() + offset, length))
                 << length << " at " << offset;
         }
     }

@@ -115,12 +115,12 @@ TEST(Header, ValueAndEntryPoint) {
 }
 
 TEST(CommandLine, SplitsTheLineTheUnpackDriverBuildsByTheWindowsRules) {
-    const std::string line =
-        " -unpack \"X:\\My Games\\SoC\\gamedata.db0\" -2947ww -dir \"X:\\My Games\\SoC\\\\gamedataUnpack\\";
+    const std::string line = " -unpack \"X:\\My Games\\SoC\\gamedata.db0\" -2947ww -dir \"X:\\My "
+                             "Games\\SoC\\\\gamedataUnpack\\";
     const auto args = splitWindowsCommandLine<char>(line);
-    EXPECT_EQ(args, (std::vector<std::string>{"", "-unpack", "X:\\My Games\\SoC\\gamedata.db0",
-                                              "-2947ww", "-dir",
-                                              "X:\\My Games\\SoC\\\\gamedataUnpack\\"}));
+    EXPECT_EQ(args,
+              (std::vector<std::string>{"", "-unpack", "X:\\My Games\\SoC\\gamedata.db0", "-2947ww",
+                                        "-dir", "X:\\My Games\\SoC\\\\gamedataUnpack\\"}));
     EXPECT_EQ(collapseSeparators(args[5], true), "X:\\My Games\\SoC\\gamedataUnpack\\");
 }
 
@@ -133,7 +133,7 @@ TEST(CommandLine, QuoteAndBackslashRules) {
         {"\"C:\\Program Files\\p.exe\" x", {"C:\\Program Files\\p.exe", "x"}},
         {"p a\\\\\\\"b", {"p", "a\\\"b"}},    // 3 backslashes + quote: one backslash, a quote
         {"p \"a\\\\\" b", {"p", "a\\", "b"}}, // 2 backslashes + quote: one backslash, closes
-        {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},   // no quote follows: literal
+        {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},  // no quote follows: literal
         {"p \"a \"\"b\"\" c\"", {"p", "a \"b\" c"}},
         {"p \"\"", {"p", ""}},
         {"p\t \"open to the end", {"p", "open to the end"}},

@@ -1,10 +1,9 @@
 // Packing a tree in each game's style and unpacking it with the command line the unpack driver
 // builds gives the same tree back, byte for byte.
-#include "test_support.hpp"
-
 #include "converter/archive_reader.hpp"
 #include "converter/chunks.hpp"
 #include "converter/names.hpp"
+#include "test_support.hpp"
 
 #include <cstdlib>
 
@@ -27,8 +26,8 @@ Bytes noise(std::size_t size, std::uint32_t seed) {
 }
 
 Bytes prose(std::size_t size, std::uint32_t seed) {
-    static const char* words[] = {"stalker", "anomaly", "artefact", "bandit", "zone", "= 1",
-                                  "\r\n",    "[section]", "inv_weight", "cost", "; note"};
+    static const char* words[] = {"stalker", "anomaly",   "artefact",   "bandit", "zone",  "= 1",
+                                  "\r\n",    "[section]", "inv_weight", "cost",   "; note"};
     std::string s;
     std::uint32_t x = seed;
     while (s.size() < size) {
@@ -53,7 +52,8 @@ void makeTree(const fs::path& root) {
     writeFile(root / "textures/ui/ui_icons.dds", noise(50000, 4));
     writeFile(root / "textures/ui/same_icons.dds", noise(50000, 4));
     writeFile(root / "sounds/ambient/big.ogg", noise((9 << 20) + 17, 5));
-    writeFile(root / fs::path(u8"мод/описание.txt"), bytesOf("\xCF\xF0\xE8\xE2\xE5\xF2")); // "Привет"
+    writeFile(root / fs::path(u8"мод/описание.txt"),
+              bytesOf("\xCF\xF0\xE8\xE2\xE5\xF2")); // "Привет"
     fs::create_directories(root / "levels/empty_folder");
 }
 
@@ -101,8 +101,8 @@ TEST(RoundTrip, EveryStylePacksAndUnpacksTheTreeByteForByte) {
         const fs::path game = tmp / (std::string("game") + style.flag);
         fs::create_directories(game);
         const fs::path archive = game / "gamedata.db0";
-        const RunResult pack = runArgs({"-pack", (tmp / "tree").string(), style.flag, "-out",
-                                  archive.string()});
+        const RunResult pack =
+            runArgs({"-pack", (tmp / "tree").string(), style.flag, "-out", archive.string()});
         ASSERT_EQ(pack.status, 0) << pack.err;
         EXPECT_TRUE(pack.err.empty()) << pack.err;
 
@@ -143,8 +143,8 @@ TEST(RoundTrip, EveryStylePacksAndUnpacksTheTreeByteForByte) {
         EXPECT_NE(entryNamed(contents, "levels\\empty_folder\\"), nullptr);
 
         // Unpacked as the driver asks for it: the folder of the archive, then a doubled separator.
-        const RunResult unpack = runArgs({"-unpack", archive.string(), style.flag, "-dir",
-                                    game.string() + "//gamedataUnpack/"});
+        const RunResult unpack = runArgs(
+            {"-unpack", archive.string(), style.flag, "-dir", game.string() + "//gamedataUnpack/"});
         ASSERT_EQ(unpack.status, 0) << unpack.err;
         EXPECT_TRUE(unpack.err.empty()) << unpack.err;
         EXPECT_EQ(snapshot(game / "gamedataUnpack"), original);
@@ -155,9 +155,8 @@ TEST(RoundTrip, OtherKeyAndNoKeyAreTriedAndTheOneThatWorkedIsNamed) {
     TempDir tmp;
     writeFile(tmp / "tree/config/a.ltx", prose(3000, 9));
     const fs::path archive = tmp / "gamedata.db0";
-    ASSERT_EQ(runArgs({"-pack", (tmp / "tree").string(), "-2947ru", "-out", archive.string()})
-                  .status,
-              0);
+    ASSERT_EQ(
+        runArgs({"-pack", (tmp / "tree").string(), "-2947ru", "-out", archive.string()}).status, 0);
     const RunResult wrongFlag =
         runArgs({"-unpack", archive.string(), "-2947ww", "-dir", (tmp / "u1").string()});
     EXPECT_EQ(wrongFlag.status, 0) << wrongFlag.err;
@@ -169,8 +168,8 @@ TEST(RoundTrip, OtherKeyAndNoKeyAreTriedAndTheOneThatWorkedIsNamed) {
     ArchiveBuilder plain;
     plain.addFile("config\\b.ltx", prose(2000, 7), true);
     writeFile(tmp / "mod.xdb0", plain.build());
-    const RunResult xdb = runArgs({"-unpack", (tmp / "mod.xdb0").string(), "-2947ru", "-dir",
-                             (tmp / "u2").string()});
+    const RunResult xdb =
+        runArgs({"-unpack", (tmp / "mod.xdb0").string(), "-2947ru", "-dir", (tmp / "u2").string()});
     EXPECT_EQ(xdb.status, 0) << xdb.err;
     EXPECT_NE(xdb.out.find("file table read without a key"), std::string::npos) << xdb.out;
     EXPECT_EQ(readFile(tmp / "u2/config/b.ltx"), prose(2000, 7));
@@ -187,8 +186,8 @@ TEST(RoundTrip, EntryPointOfACompressedHeaderPlacesTheFiles) {
     b.addFile("textures\\t.dds", noise(100, 2));
     b.addFile("Textures\\Upper.DDS", noise(100, 3));
     writeFile(tmp / "mp_pool.db", b.build());
-    const RunResult r = runArgs({"-unpack", (tmp / "mp_pool.db").string(), "-xdb", "-dir",
-                           (tmp / "out").string()});
+    const RunResult r =
+        runArgs({"-unpack", (tmp / "mp_pool.db").string(), "-xdb", "-dir", (tmp / "out").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(snapshot(tmp / "out"),
               (std::map<std::string, Bytes>{{"levels/", {}},
@@ -208,9 +207,9 @@ TEST(RoundTrip, LaterArchivesOfOneRunReplaceFilesOfEarlierOnes) {
     second.addFile("config\\a.ltx", bytesOf("new"));
     writeFile(tmp / "gamedata.db0", first.build());
     writeFile(tmp / "gamedata.db1", second.build());
-    const RunResult r = runArgs({"-unpack", (tmp / "gamedata.db0").string(),
-                           (tmp / "gamedata.db1").string(), "-xdb", "-dir",
-                           (tmp / "out").string()});
+    const RunResult r =
+        runArgs({"-unpack", (tmp / "gamedata.db0").string(), (tmp / "gamedata.db1").string(),
+                 "-xdb", "-dir", (tmp / "out").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(tmp / "out/config/a.ltx"), bytesOf("new"));
     EXPECT_EQ(readFile(tmp / "out/config/only_first.ltx"), bytesOf("kept"));
@@ -226,7 +225,7 @@ TEST(RoundTrip, ProgressLinesCountFilesEveryFewHundredAndEndAtTheTotal) {
     }
     writeFile(tmp / "a.db", b.build());
     const RunResult r = runArgs({"-unpack", (tmp / "a.db").string(), "-xdb", "-dir",
-                           (tmp / "out").string(), "-threads", "2"});
+                                 (tmp / "out").string(), "-threads", "2"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::vector<std::string> progress;
     std::istringstream in(r.out);
@@ -250,8 +249,8 @@ TEST(RoundTrip, PackRefusesTreesTheGameCannotHoldAndWritesNothing) {
         writeFile(tmp / "tree/con.txt", bytesOf("3"));
     }
     writeFile(tmp / "tree" / fs::path(u8"日本.txt"), bytesOf("4"));
-    const RunResult r = runArgs({"-pack", (tmp / "tree").string(), "-xdb", "-out",
-                           (tmp / "out.db").string()});
+    const RunResult r =
+        runArgs({"-pack", (tmp / "tree").string(), "-xdb", "-out", (tmp / "out.db").string()});
     EXPECT_EQ(r.status, 1);
     if (!windows) {
         EXPECT_NE(r.err.find("differs only in case"), std::string::npos) << r.err;
@@ -271,7 +270,8 @@ TEST(RoundTrip, PackingIntoTheFolderItselfLeavesTheArchiveOut) {
     // A second pack over the first must not take the first archive in.
     ASSERT_EQ(runArgs({"-pack", (tmp / "tree").string(), "-xdb", "-out", archive.string()}).status,
               0);
-    const RunResult r = runArgs({"-unpack", archive.string(), "-xdb", "-dir", (tmp / "out").string()});
+    const RunResult r =
+        runArgs({"-unpack", archive.string(), "-xdb", "-dir", (tmp / "out").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(snapshot(tmp / "out"), (std::map<std::string, Bytes>{{"a.ltx", prose(100, 1)}}));
 }
@@ -281,13 +281,13 @@ TEST(CommandLineUse, HelpAndWrongLines) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("-unpack"), std::string::npos);
     EXPECT_NE(help.out.find("progress <done> <total>"), std::string::npos);
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"-unpack"},
-             {"-unpack", "a.db", "-xdb"},
-             {"-pack", "tree", "-out", "a.db"},
-             {"-unpack", "a.db", "-xdb", "-2947ru", "-dir", "x"},
-             {"-frobnicate"},
-             {"-unpack", "a.db", "-dir", "x", "-threads", "0"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"-unpack"},
+                                               {"-unpack", "a.db", "-xdb"},
+                                               {"-pack", "tree", "-out", "a.db"},
+                                               {"-unpack", "a.db", "-xdb", "-2947ru", "-dir", "x"},
+                                               {"-frobnicate"},
+                                               {"-unpack", "a.db", "-dir", "x", "-threads", "0"}}) {
         const RunResult r = runArgs(args);
         EXPECT_EQ(r.status, 3) << args.front();
         EXPECT_EQ(r.errLines().size(), 1u) << r.err;

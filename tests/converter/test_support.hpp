@@ -3,10 +3,9 @@
 #include "archive_builder.hpp"
 #include "converter/cmdline.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,9 +19,10 @@ public:
     TempDir() {
         static std::atomic<int> counter{0};
         m_path = std::filesystem::temp_directory_path() /
-                 ("kormalt-converter-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + std::to_string(std::hash<std::string>{}(
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
+                 ("kormalt-converter-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  std::to_string(std::hash<std::string>{}(
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name())) +
                   "-" + std::to_string(counter++));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
