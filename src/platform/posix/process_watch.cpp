@@ -2,6 +2,7 @@
 // standard error on pipes of their own, read with poll so that a stop request is seen at once.
 
 #include "platform/platform.hpp"
+#include "platform/detail/line_splitter.hpp"
 
 #include <array>
 #include <cerrno>
@@ -41,39 +42,7 @@ private:
     int m_fd = -1;
 };
 
-// Splits what arrives on one pipe into lines; a last line without a line end still counts.
-class LineSplitter {
-public:
-    LineSplitter(const ProcessWatch& watch, bool isError) : m_watch(watch), m_isError(isError) {}
-
-    void feed(const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            if (data[i] == '\n') {
-                emit();
-            } else {
-                m_pending.push_back(data[i]);
-            }
-        }
-    }
-    void finish() {
-        if (!m_pending.empty()) {
-            emit();
-        }
-    }
-
-private:
-    void emit() {
-        if (!m_pending.empty() && m_pending.back() == '\r') {
-            m_pending.pop_back();
-        }
-        m_watch.onOutputLine(m_pending, m_isError);
-        m_pending.clear();
-    }
-
-    const ProcessWatch& m_watch;
-    bool m_isError;
-    std::string m_pending;
-};
+using detail::LineSplitter;
 
 bool makePipe(Fd& readEnd, Fd& writeEnd) {
     int fds[2];

@@ -3,6 +3,7 @@
 // native paths through the prefix's drive letters.
 
 #include "platform/platform.hpp"
+#include "platform/detail/utf8.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,23 +36,7 @@ std::string foldCase(std::string_view text) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+using detail::appendUtf8;
 
 // UTF-16 code units to UTF-8; a lone surrogate becomes U+FFFD.
 std::string utf8FromUnits(const std::u16string& units) {

@@ -2,6 +2,7 @@
 // files are Windows-1251, so that is the code page used here.
 
 #include "platform/platform.hpp"
+#include "platform/detail/utf8.hpp"
 
 #include <array>
 #include <cstdint>
@@ -25,23 +26,7 @@ constexpr std::array<char16_t, 64> kCp1251High{
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+using detail::appendUtf8;
 
 // Reads one code point from UTF-8; malformed input yields U+FFFD and skips one byte.
 char32_t nextUtf8(std::string_view s, std::size_t& i) {

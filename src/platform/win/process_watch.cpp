@@ -2,6 +2,7 @@
 // standard error on pipes, and only those pipes (plus the NUL device as input) handed down.
 
 #include "platform/platform.hpp"
+#include "platform/detail/line_splitter.hpp"
 
 #include <array>
 #include <string>
@@ -70,36 +71,7 @@ private:
     HANDLE m_handle = nullptr;
 };
 
-class LineSplitter {
-public:
-    LineSplitter(const ProcessWatch& watch, bool isError) : m_watch(watch), m_isError(isError) {}
-    void feed(const char* data, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            if (data[i] == '\n') {
-                emit();
-            } else {
-                m_pending.push_back(data[i]);
-            }
-        }
-    }
-    void finish() {
-        if (!m_pending.empty()) {
-            emit();
-        }
-    }
-
-private:
-    void emit() {
-        if (!m_pending.empty() && m_pending.back() == '\r') {
-            m_pending.pop_back();
-        }
-        m_watch.onOutputLine(m_pending, m_isError);
-        m_pending.clear();
-    }
-    const ProcessWatch& m_watch;
-    bool m_isError;
-    std::string m_pending;
-};
+using detail::LineSplitter;
 
 // Reads what the pipe holds now without blocking; false once the writer has gone.
 bool drain(Handle& pipe, LineSplitter& lines) {
