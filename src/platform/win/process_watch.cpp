@@ -183,6 +183,9 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
         return result;
     }
     result.started = true;
+    // The converter is a console program, which has no input queue: this returns at once. It
+    // matters only for a windowed child, which is not read from before it is ready.
+    WaitForInputIdle(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     outWrite.reset();
     errWrite.reset();
