@@ -1,8 +1,9 @@
 # Windows resources and the portable install folder.
 #
-# The version record's numbers live here and only here: the version resource and the manifest of
-# every program are generated from the templates beside this file.
-set(KORMALT_WINDOWS_VERSION 1.0.0.0)
+# The version record's numbers are the project's version (root CMakeLists.txt), so the version
+# resource, the manifest of every program and `kormalt-cli --version` never disagree; the first two
+# are generated from the templates beside this file.
+set(KORMALT_WINDOWS_VERSION "${PROJECT_VERSION}")
 string(REPLACE "." "," KORMALT_WINDOWS_VERSION_COMMAS "${KORMALT_WINDOWS_VERSION}")
 
 set(KORMALT_WINDOWS_DIR "${CMAKE_CURRENT_LIST_DIR}")
