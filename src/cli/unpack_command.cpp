@@ -3,6 +3,7 @@
 #include "cli/commands.hpp"
 #include "platform/platform.hpp"
 #include "platform/user_port.hpp"
+#include "unpack/edition_table.hpp"
 #include "unpack/unpack_run.hpp"
 
 #include <atomic>
@@ -149,7 +150,21 @@ int unpackCommand(const Args& args) {
     const auto previous = std::signal(SIGINT, stopOnInterrupt);
     int status = 1;
     try {
-        status = run.run().succeeded() ? 0 : 1;
+        const unpack::UnpackOutcome outcome = run.run();
+        status = outcome.succeeded() ? 0 : 1;
+        if (outcome.end == unpack::RunEnd::Finished && outcome.workList.empty()) {
+            // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
+            std::string names;
+            for (const auto filter : unpack::unpackEdition(*edition).nameFilters) {
+                names += (names.empty() ? "\"" : " или \"") + std::string(filter) + "\"";
+            }
+            std::cerr << "В папке нет архивов этой игры: ни в одном имени файла нет " << names
+                      << '.'
+                      << (*edition == Edition::SoC
+                              ? ""
+                              : " Архивы ЧН и ЗП лежат в папке resources папки игры.")
+                      << '\n';
+        }
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
     }

@@ -130,4 +130,17 @@ TEST(Cli, ForeignOutputFolderIsLeftAlone) {
     EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
 }
 
+TEST(Cli, UnpackOfAFolderWithoutArchivesSaysSo) {
+    TempTree tree;
+    tree.write("readme.txt", "no archives here\r\n");
+    CliRun run =
+        cli({"unpack", "--edition", "cop", "--game-dir", platform::pathToUtf8(tree.root())});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_NE(run.err[0].find("нет \"resources\" или \"configs\""), std::string::npos)
+        << run.err[0];
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "Все!!!"), run.out.end());
+    EXPECT_FALSE(fs::exists(tree / "converter.exe"));
+}
+
 } // namespace
