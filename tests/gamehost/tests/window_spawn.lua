@@ -106,6 +106,40 @@ test("window built from its layout: controls, captions, first category", functio
     end
 end)
 
+-- What the script draws itself rather than taking from the layout: the list rows, the search label and the
+-- language button.
+test("list rows, search label and language button: places, sizes, fonts and colours", function()
+    local name_width = { soc = 230, cs = 380, cop = 300 }
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local ui = s.ui
+        local row = ui.items(s.list)[1]
+        local fn, sct = ui.state(row.fn), ui.state(row.sct)
+        T.eq({ ui.state(row).w, ui.state(row).h }, { 430, 22 }, ed .. " row size")
+        T.eq({ fn.x, fn.y, fn.w, fn.h }, { 0, 0, name_width[ed], 22 }, ed .. " name text")
+        T.eq({ ui.argb(fn.text_color) }, { 255, 255, 234, 104 }, ed .. " name colour")
+        T.eq(ui.font_name(fn.font), "letterica16", ed .. " name font")
+        T.eq((ui.argb(sct.text_color)), 0, ed .. " section text unseen")
+        T.eq(ui.font_name(sct.font), "letterica16", ed .. " section text font")
+        if ed == "cop" then
+            T.eq({ sct.x, sct.y, sct.w, sct.h }, { 302, 0, 130, 22 }, "CoP section field")
+            T.eq(fn.ellipsis, true, "CoP name cut with an ellipsis")
+        else
+            local search = ui.state(ui.find(s.w, "search"))
+            T.eq({ search.w, search.h }, { 134, 23 }, ed .. " search label size")
+            T.eq(ui.font_name(search.font), "letterica18", ed .. " search label font")
+            local btn = ui.find(s.w, "btn_lang")
+            local b = ui.state(btn)
+            local x, y = ui.abs_pos(btn)
+            T.eq({ x, y, b.w, b.h }, ed == "soc" and { 913, 308, 37, 25 } or { 913, 253, 37, 25 }, ed .. " language button")
+            T.eq(b.texture, "ui\\ui_hud", ed)
+            T.eq(b.tex_rect, { x = 65, y = 704, w = 37, h = 25 }, ed .. " language button texture part")
+            T.eq({ b.text_align, b.text_y }, { 2, 1 }, ed .. " language text centred, moved down by 1")
+            T.eq({ ui.argb(b.text_color) }, { 255, 240, 165, 25 }, ed .. " language text colour")
+        end
+    end
+end)
+
 test("tabs: which list each shows, the row move, Tab from the last back to the first", function()
     local want = {
         { "weapons", "Выберите оружие:" }, { "ammo", "Выберите боеприпасы:" }, { "addons", "Выберите аддон:" },
