@@ -263,6 +263,35 @@ test("display names: quest mark before the cut, edition cut lengths", function()
     end
 end)
 
+test("cuts at their limits: a name of exactly the limit kept, one byte more cut; a description from 1050 bytes", function()
+    local limit = { soc = 50, cs = 90, cop = 90 }
+    local keep = { soc = 50, cs = 88, cop = 87 }
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed)
+        local ui = s.ui
+        for _, len in ipairs { limit[ed], limit[ed] + 1 } do
+            s.h.strings["st_wpn_long"] = string.rep("n", len)
+            s.w:AddItemToList("wpn_long")
+            local n = names(s)
+            local want = len > limit[ed] and string.rep("n", keep[ed]) .. "..." or string.rep("n", len)
+            T.eq(n[#n], want, ed .. " name of " .. len .. " bytes")
+        end
+        local core = s.h:module("ui_cheat_main")
+        local real = core.read_if_exist
+        for _, len in ipairs { 1049, 1050 } do
+            core.read_if_exist = function(what, sect, key, def, ini)
+                if key == "description" then return string.rep("d", len) end
+                return real(what, sect, key, def, ini)
+            end
+            ui.click_item(s.list, 0)
+            local want = string.rep("d", len)
+            if ed ~= "soc" and len >= 1050 then want = want .. "..." end
+            T.eq(ui.text(s.w.descr), want, ed .. " description of " .. len .. " bytes")
+        end
+        core.read_if_exist = real
+    end
+end)
+
 test("spawning: one item per action, by button, double click and Enter; none without a live player", function()
     for _, ed in ipairs(EDITIONS) do
         local s = open(ed)
