@@ -232,6 +232,9 @@ test("preview: 2 x 1 icon at cell (0, 10), price, weight, description, section n
         T.eq(ui.find(s.w, "pict"), pict, ed .. " the picture is reused")
         -- a description of 1100 bytes: cut in CS and CoP, whole in SoC
         ui.click(tab_button(s, 1))
+        -- the player has scrolled down the previous description
+        s.w.scroll_v:ScrollToEnd()
+        T.ok(ui.scroll(s.w.scroll_v) > 0, ed .. " the description area scrolled down")
         ui.click_item(s.list, 5)
         local d = ui.text(s.w.descr)
         if ed == "soc" then T.eq(d, string.rep("x", 1100)) else T.eq(d, string.rep("x", 1050) .. "...") end
