@@ -9,6 +9,7 @@
 #include "platform/platform.hpp"
 #include "support.hpp"
 #include "unpack/unpack_run.hpp"
+#include "unpack_test_support.hpp"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,25 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> treeOf(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = entry.path().lexically_relative(root).generic_string();
-        tree[relative + (entry.is_directory() ? "/" : "")] =
-            entry.is_directory() ? "" : readFile(entry.path());
-    }
-    return tree;
-}
+using kormalt::unpack::testing::readFile;
+using kormalt::unpack::testing::treeOf;
+using kormalt::unpack::testing::writeFile;
 
 kormalt::unpack::ConverterWriter fakeConverter() {
     return [](const fs::path& target) {

@@ -32,16 +32,6 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     return run;
 }
 
-std::map<std::string, std::string> treeOf(const fs::path& root) {
-    std::map<std::string, std::string> tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string relative = entry.path().lexically_relative(root).generic_string();
-        tree[relative + (entry.is_directory() ? "/" : "")] =
-            entry.is_directory() ? "" : readFile(entry.path());
-    }
-    return tree;
-}
-
 struct EditionCase {
     std::string id;
     std::vector<std::string> archives; // fixture folders, each packed into the archive of its name

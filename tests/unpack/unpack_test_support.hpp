@@ -10,6 +10,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -47,6 +48,17 @@ inline void writeFile(const fs::path& path, const std::string& content) {
 inline std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file and folder below `root` (folders with a trailing '/') with the file's bytes.
+inline std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = entry.path().lexically_relative(root).generic_string();
+        tree[relative + (entry.is_directory() ? "/" : "")] =
+            entry.is_directory() ? "" : readFile(entry.path());
+    }
+    return tree;
 }
 
 struct ProgressStep {
