@@ -16,7 +16,8 @@
 --   ui.focused(dialog), ui.visible(w), ui.cp1251(utf8), ui.parse_xml(bytes, name)
 -- and, for ui_mainmenu.lua, the means to add controls: ui.xml_method(name, fn(self, node, parent)),
 -- ui.init_window(node, w), ui.init_static(node, w), ui.init_3t_button(node, w), ui.attach(parent, child),
--- ui.send(sender, event), ui.make(class_name, ...), ui.child(node, tag), ui.num(node, attr, default).
+-- ui.send(sender, event), ui.make(class_name, ...), ui.child(node, tag), ui.num(node, attr, default),
+-- ui.dialog_of(w).
 
 return function(env, edition, host)
     local SOC, CS, COP = edition == "soc", edition == "cs", edition == "cop"
@@ -250,6 +251,7 @@ return function(env, edition, host)
             w = cpp(w).parent
         end
     end
+    H.dialog_of = dialog_of
 
     local function callback_for(dlg, sender, event)
         local dc = cpp(dlg)

@@ -26,12 +26,7 @@ return function(env, edition, host)
         end
     end
 
-    local function dialog_of(w)
-        while w do
-            if cpp(w).dialog then return w end
-            w = cpp(w).parent
-        end
-    end
+    local dialog_of = ui.dialog_of
 
     local statics = {}
     if COP then statics = { epi_main = 0, epi_new_game = 1, epi_new_network_game = 2 } end
