@@ -3,6 +3,7 @@
 
 #include "platform/platform.hpp"
 #include "platform/detail/line_splitter.hpp"
+#include "platform/win/wide.hpp"
 
 #include <array>
 #include <string>
@@ -12,17 +13,6 @@
 namespace kormalt::platform {
 
 namespace {
-
-std::wstring widen(std::string_view utf8) {
-    if (utf8.empty()) {
-        return {};
-    }
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-    return wide;
-}
 
 // The Windows quoting rules of the C runtime, for a caller that gave arguments but no line.
 std::wstring quoteArgument(const std::wstring& arg) {
@@ -105,12 +95,12 @@ ProcessResult runProcessWatched(const ProcessStart& start, const ProcessWatch& w
     const std::wstring application = start.program.wstring();
     std::wstring commandLine;
     if (!start.commandLine.empty()) {
-        commandLine = widen(start.commandLine);
+        commandLine = win::toWide(start.commandLine);
     } else {
         commandLine = quoteArgument(application);
         for (const auto& arg : start.args) {
             commandLine += L' ';
-            commandLine += quoteArgument(widen(arg));
+            commandLine += quoteArgument(win::toWide(arg));
         }
     }
     std::vector<wchar_t> lineBuffer(commandLine.begin(), commandLine.end());
