@@ -39,10 +39,10 @@ struct Folder {
     bool ok = true;
 };
 
-fs::path pathOf(const fs::path& root, const std::vector<std::string>& parts, std::size_t count) {
+fs::path pathOf(const fs::path& root, const std::vector<std::string>& parts) {
     fs::path p = root;
-    for (std::size_t i = 0; i < count; ++i) {
-        p /= pathFromUtf8(cp1251ToUtf8(parts[i]));
+    for (const auto& part : parts) {
+        p /= pathFromUtf8(cp1251ToUtf8(part));
     }
     return p;
 }
@@ -322,7 +322,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
         const auto slash = key.rfind('\\');
         const std::size_t parent =
             folderIndex.at(slash == std::string::npos ? std::string() : key.substr(0, slash));
-        Folder f{pathOf(options.folder, parts, parts.size()), folders[parent].ok};
+        Folder f{pathOf(options.folder, parts), folders[parent].ok};
         if (f.ok && !makeFolder(f.path, problem)) {
             report.error(inQuotes(cp1251ToUtf8(foldKeyOf(parts, parts.size()))) +
                          ": cannot make the folder " + pathToUtf8(f.path) + ": " + problem);
@@ -359,7 +359,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
         job.display = std::move(p.display);
         job.folder = folderIndex.at(slash == std::string::npos ? std::string()
                                                                : p.name.foldKey.substr(0, slash));
-        job.path = pathOf(options.folder, p.name.parts, p.name.parts.size());
+        job.path = pathOf(options.folder, p.name.parts);
         jobs.push_back(std::move(job));
     }
     // In archive order the reads run front to back through the file.
