@@ -368,6 +368,11 @@ return function(env, edition, host)
         if not isstr(s) then no_overload(cls, "SetText") end
         c.text = tostring(s)
     end
+    -- The texture rectangle as the engine hands it out, an empty one until a script sets it.
+    local function tex_frect(self)
+        local t = cpp(self).tex_rect or { x = 0, y = 0, w = 0, h = 0 }
+        return Frect():set(t.x, t.y, t.x + t.w, t.y + t.h)
+    end
     local S = {}
     if COP then
         local CUILines
@@ -397,10 +402,7 @@ return function(env, edition, host)
             local x, y, w, h = frect_args("CUIStatic", "SetTextureRect", r)
             cpp(self).tex_rect = { x = x, y = y, w = w, h = h }
         end
-        function S.GetTextureRect(self)
-            local t = cpp(self).tex_rect or { x = 0, y = 0, w = 0, h = 0 }
-            return Frect():set(t.x, t.y, t.x + t.w, t.y + t.h)
-        end
+        S.GetTextureRect = tex_frect
     else
         function S.SetText(self, s) set_text(cpp(self), "CUIStatic", s) end
         function S.SetTextST(self, s) set_text(cpp(self), "CUIStatic", host.translate(s)) end
@@ -444,10 +446,7 @@ return function(env, edition, host)
                 local x, y, w, h = frect_args("CUIStatic", "SetOriginalRect", r)
                 cpp(self).tex_rect = { x = x, y = y, w = w, h = h }
             end
-            function S.GetOriginalRect(self)
-                local t = cpp(self).tex_rect or { x = 0, y = 0, w = 0, h = 0 }
-                return Frect():set(t.x, t.y, t.x + t.w, t.y + t.h)
-            end
+            S.GetOriginalRect = tex_frect
             function S.SetElipsis(self, a, b) cpp(self).ellipsis = a end
         end
     end
