@@ -155,7 +155,7 @@ void TForm2::buildLayout() {
     borderLayout->addWidget(clientArea);
     setCentralWidget(border);
     clientArea->resize(kClientWidth, kClientHeight);
-    m_clientAnchors = new AnchorKeeper(clientArea, QSize(kClientWidth, kClientHeight));
+    auto* clientAnchors = new AnchorKeeper(clientArea, QSize(kClientWidth, kClientHeight));
 
     PageControl1 = new QTabWidget(clientArea);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -163,7 +163,7 @@ void TForm2::buildLayout() {
     PageControl1->setMouseTracking(true);
     PageControl1->tabBar()->setMouseTracking(true);
     PageControl1->tabBar()->setExpanding(false);
-    m_clientAnchors->place(PageControl1, QRect(0, 0, 786, 381),
+    clientAnchors->place(PageControl1, QRect(0, 0, 786, 381),
                            AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
 
     TabSheet1 = new QWidget;
@@ -173,55 +173,55 @@ void TForm2::buildLayout() {
     PageControl1->addTab(TabSheet1, tr8("Сборка Vostrel"));
     PageControl1->addTab(TabSheet2, tr8("Распаковщик GameData"));
     const QSize page(kPageWidth, kPageHeight);
-    m_buildPageAnchors = new AnchorKeeper(TabSheet1, page);
-    m_unpackPageAnchors = new AnchorKeeper(TabSheet2, page);
+    auto* buildPageAnchors = new AnchorKeeper(TabSheet1, page);
+    auto* unpackPageAnchors = new AnchorKeeper(TabSheet2, page);
     TabSheet1->resize(page);
     TabSheet2->resize(page);
 
     // Build page.
     Button1 = makeButton(TabSheet1, "Button1", "Создать ТЧ");
-    m_buildPageAnchors->place(Button1, QRect(12, 3, 75, 25));
+    buildPageAnchors->place(Button1, QRect(12, 3, 75, 25));
     Button2 = makeButton(TabSheet1, "Button2", "Создать ЗП");
-    m_buildPageAnchors->place(Button2, QRect(12, 35, 75, 25));
+    buildPageAnchors->place(Button2, QRect(12, 35, 75, 25));
     Button5 = makeButton(TabSheet1, "Button5", "Создать ЧН");
-    m_buildPageAnchors->place(Button5, QRect(12, 66, 75, 25));
+    buildPageAnchors->place(Button5, QRect(12, 66, 75, 25));
     Memo1 = makeMemo(TabSheet1, "Memo1");
-    m_buildPageAnchors->place(Memo1, QRect(112, 0, 663, 327),
+    buildPageAnchors->place(Memo1, QRect(112, 0, 663, 327),
                               AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
     ProgressBar2 = makeProgressBar(TabSheet1, "ProgressBar2");
-    m_buildPageAnchors->place(ProgressBar2, QRect(0, 333, 775, 17),
+    buildPageAnchors->place(ProgressBar2, QRect(0, 333, 775, 17),
                               AnchorLeft | AnchorRight | AnchorBottom);
     Image1 = makePicture(TabSheet1, "Image1");
     Image1->setPixmap(QPixmap(QStringLiteral(":/skin/cover.jpg")));
-    m_buildPageAnchors->place(Image1, QRect(8, 229, 75, 96));
+    buildPageAnchors->place(Image1, QRect(8, 229, 75, 96));
 
     // Unpack page.
     Button3 = makeButton(TabSheet2, "Button3", "Распаковать ТЧ");
-    m_unpackPageAnchors->place(Button3, QRect(2, 2, 87, 25));
+    unpackPageAnchors->place(Button3, QRect(2, 2, 87, 25));
     Вес = makeLabel(TabSheet2, "Вес", tr8("Версия игры:"));
-    m_unpackPageAnchors->place(Вес, captionSized(Вес, 2, 28));
+    unpackPageAnchors->place(Вес, captionSized(Вес, 2, 28));
     sSlider2 = new TsSlider(QStringLiteral("RU"), QStringLiteral("WW"), TabSheet2);
     sSlider2->setObjectName(QStringLiteral("sSlider2"));
     sSlider2->setSliderOn(true);
-    m_unpackPageAnchors->place(sSlider2, QRect(0, 43, 89, 21));
+    unpackPageAnchors->place(sSlider2, QRect(0, 43, 89, 21));
     Button6 = makeButton(TabSheet2, "Button6", "Распаковать ЧН");
-    m_unpackPageAnchors->place(Button6, QRect(0, 96, 89, 25));
+    unpackPageAnchors->place(Button6, QRect(0, 96, 89, 25));
     Label1 = makeLabel(TabSheet2, "Label1", tr8("Распаковывать..."));
-    m_unpackPageAnchors->place(Label1, captionSized(Label1, 2, 124));
+    unpackPageAnchors->place(Label1, captionSized(Label1, 2, 124));
     sSlider1 = new TsSlider(tr8("Конфиги"), tr8("Всё"), TabSheet2);
     sSlider1->setObjectName(QStringLiteral("sSlider1"));
     sSlider1->setSliderOn(true);
-    m_unpackPageAnchors->place(sSlider1, QRect(2, 144, 90, 21));
+    unpackPageAnchors->place(sSlider1, QRect(2, 144, 90, 21));
     Button4 = makeButton(TabSheet2, "Button4", "Распаковать ЗП");
-    m_unpackPageAnchors->place(Button4, QRect(0, 197, 89, 25));
+    unpackPageAnchors->place(Button4, QRect(0, 197, 89, 25));
     Memo2 = makeMemo(TabSheet2, "Memo2");
-    m_unpackPageAnchors->place(Memo2, QRect(112, 0, 663, 327),
+    unpackPageAnchors->place(Memo2, QRect(112, 0, 663, 327),
                                AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
     ProgressBar1 = makeProgressBar(TabSheet2, "ProgressBar1");
-    m_unpackPageAnchors->place(ProgressBar1, QRect(0, 333, 775, 17),
+    unpackPageAnchors->place(ProgressBar1, QRect(0, 333, 775, 17),
                                AnchorLeft | AnchorRight | AnchorBottom);
     Image2 = makePicture(TabSheet2, "Image2");
-    m_unpackPageAnchors->place(Image2, QRect(8, 229, 75, 96));
+    unpackPageAnchors->place(Image2, QRect(8, 229, 75, 96));
 
     PageControl1->setCurrentWidget(TabSheet2);
 
@@ -231,19 +231,19 @@ void TForm2::buildLayout() {
     footer->setObjectName(QStringLiteral("footer"));
     footer->setAutoFillBackground(true);
     footer->setPalette(footerPalette());
-    m_clientAnchors->place(footer, QRect(0, kFooterTop, kClientWidth, kClientHeight - kFooterTop),
+    clientAnchors->place(footer, QRect(0, kFooterTop, kClientWidth, kClientHeight - kFooterTop),
                            AnchorLeft | AnchorRight | AnchorBottom);
-    m_footerAnchors = new AnchorKeeper(footer, footer->size());
+    auto* footerAnchors = new AnchorKeeper(footer, footer->size());
 
     // The link labels take the width of their caption.
-    const auto placeLink = [this](QLabel*& label, const char* name, const char* address, int left,
+    const auto placeLink = [this, footerAnchors](QLabel*& label, const char* name, const char* address, int left,
                                   int anchors) {
         label = makeLabel(footer, name, QString::fromUtf8(address));
         label->setCursor(Qt::PointingHandCursor);
         label->setToolTip(QString::fromUtf8(address));
         setLinkLook(label, LinkLook::Initial);
         label->adjustSize();
-        m_footerAnchors->place(label, QRect(left, 387 - kFooterTop, label->width(), 13), anchors);
+        footerAnchors->place(label, QRect(left, 387 - kFooterTop, label->width(), 13), anchors);
     };
     placeLink(Label3, "Label3", kormalt::app::links::kAuthorPage, 35, AnchorLeft | AnchorBottom);
     placeLink(Label2, "Label2", kormalt::app::links::kCommunityPage, 284, AnchorBottom);

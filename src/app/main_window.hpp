@@ -127,11 +127,6 @@ private:
     void runBuild(kormalt::Edition edition);
     void resetLinkLooks();
     void openLink(const char* address);
-
-    kormalt::app::AnchorKeeper* m_clientAnchors = nullptr;
-    kormalt::app::AnchorKeeper* m_footerAnchors = nullptr;
-    kormalt::app::AnchorKeeper* m_buildPageAnchors = nullptr;
-    kormalt::app::AnchorKeeper* m_unpackPageAnchors = nullptr;
 };
 
 extern TForm2* Form2;
