@@ -19,10 +19,6 @@ class QTabWidget;
 class QTimer;
 class TsSlider;
 
-namespace kormalt::app {
-class AnchorKeeper;
-}
-
 class TForm2 : public QMainWindow {
     Q_OBJECT
 public:
