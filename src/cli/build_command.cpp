@@ -1,10 +1,13 @@
-// kormalt-cli build: the build of the window's build page, the folder given on the command line
-// standing in for the folder dialog.
+// kormalt-cli build: the build of the window's build page, from the folder given on the command
+// line or else the one the window's dialog would offer.
 
 #include "cli/commands.hpp"
+#include "cli/terminal_port.hpp"
 #include "core/edition.hpp"
+#include "gamefind/defaults.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <exception>
@@ -33,21 +36,6 @@ constexpr const char* kBuildUsage =
     "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
     "                  свой скрипт добавляется открытие меню спавна)\n";
 
-// Messages go to standard error, one per line; the folder dialog is the one given on the
-// command line, or the preselected default folder.
-class TerminalPort : public UserPort {
-public:
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        if (preselect.empty()) {
-            return std::nullopt;
-        }
-        return preselect;
-    }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
-    void showNote(const std::string& text) override { showMessage(text); }
-};
-
 } // namespace
 
 int buildCommand(const Args& args) {
@@ -66,7 +54,9 @@ int buildCommand(const Args& args) {
     if (parsed.mistake) {
         return usageError(*parsed.mistake, kBuildUsage);
     }
-    spawnlist::BuildOptions options;
+    spawnlist::BuildInput input{*edition, {}, {}};
+    spawnlist::BuildOptions& options = input.options;
+    std::optional<std::filesystem::path> gamedata;
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
@@ -76,8 +66,8 @@ int buildCommand(const Args& args) {
         }
         options.menuKey = *menuKey;
     }
-    if (const auto gamedata = parsed.value("--gamedata")) {
-        options.gamedata = platform::pathFromUtf8(*gamedata);
+    if (const auto given = parsed.value("--gamedata")) {
+        gamedata = platform::pathFromUtf8(*given);
     }
     if (const auto profile = parsed.value("--profile")) {
         options.profile = platform::pathFromUtf8(*profile);
@@ -86,9 +76,9 @@ int buildCommand(const Args& args) {
     if (const auto output = parsed.value("--output")) {
         options.outputBase = platform::pathFromUtf8(*output);
     }
-    if (options.gamedata) {
-        if (const auto problem = folderProblem(*options.gamedata)) {
-            std::cerr << "Папка \"" << platform::pathToUtf8(*options.gamedata)
+    if (gamedata) {
+        if (const auto problem = folderProblem(*gamedata)) {
+            std::cerr << "Папка \"" << platform::pathToUtf8(*gamedata)
                       << "\" не открывается: " << *problem << ".\n";
             return 1;
         }
@@ -102,12 +92,21 @@ int buildCommand(const Args& args) {
         }
     }
 
-    TerminalPort port;
+    TerminalPort port(std::cerr, &std::cerr);
     try {
-        spawnlist::BuildResult result = spawnlist::runBuild(*edition, port, options);
-        if (result.status != spawnlist::BuildStatus::Saved) {
+        // Read even when the folder is given: a key that cannot be read stops the build either
+        // way.
+        const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+        const std::optional<std::string> installPath =
+            gamefind::readInstallPath(*edition, places.readRegistry);
+        input.gamedata = gamedata
+                             ? *gamedata
+                             : gamefind::offeredBuildFolder(*edition, installPath, places).folder;
+        if (input.gamedata.empty()) {
+            std::cerr << spawnlist::noFolderChosenText() << '\n';
             return 1;
         }
+        const spawnlist::BuildResult result = spawnlist::runBuild(input, port);
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
     } catch (const spawnlist::ProfileError& error) {
