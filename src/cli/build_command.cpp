@@ -38,31 +38,18 @@ constexpr const char* kBuildUsage =
 
 } // namespace
 
-int buildCommand(const Args& args) {
-    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
-                                               {"--gamedata", true},
-                                               {"--profile", true},
-                                               {"--output", true},
-                                               {"--menu-key", true},
-                                               {"--list-only"},
-                                               {"--carried-menu"}});
-    if (parsed.help) {
-        std::cout << kBuildUsage;
-        return 0;
-    }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kBuildUsage);
-    }
-    spawnlist::BuildInput input{*edition, {}, {}};
-    spawnlist::BuildOptions& options = input.options;
-    std::optional<std::filesystem::path> gamedata;
+namespace {
+
+// The options besides --edition; a mistake in one of their values.
+std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
+                                             spawnlist::BuildOptions& options,
+                                             std::optional<std::filesystem::path>& gamedata) {
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
         const auto menuKey = menuhook::parseMenuKey(*key);
         if (!menuKey) {
-            return usageError({UsageMistakeKind::UnknownMenuKey, *key}, kBuildUsage);
+            return UsageMistake{UsageMistakeKind::UnknownMenuKey, *key};
         }
         options.menuKey = *menuKey;
     }
@@ -76,32 +63,22 @@ int buildCommand(const Args& args) {
     if (const auto output = parsed.value("--output")) {
         options.outputBase = platform::pathFromUtf8(*output);
     }
-    if (gamedata) {
-        if (const auto problem = folderProblem(*gamedata)) {
-            std::cerr << "Папка \"" << platform::pathToUtf8(*gamedata)
-                      << "\" не открывается: " << *problem << ".\n";
-            return 1;
-        }
-    }
-    if (!options.profileRequired) {
-        const std::filesystem::path profile =
-            platform::programFolder() / std::string(editionInfo(*edition).profile);
-        if (!platform::fileExists(profile)) {
-            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
-                      << "\" не найден: списки спавна не фильтруются.\n";
-        }
-    }
+    return std::nullopt;
+}
 
+// The folder given, or else the one the window's dialog would offer; then the build.
+int runBuildFrom(spawnlist::BuildInput input,
+                 const std::optional<std::filesystem::path>& gamedata) {
     TerminalPort port(std::cerr, &std::cerr);
     try {
         // Read even when the folder is given: a key that cannot be read stops the build either
         // way.
         const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
         const std::optional<std::string> installPath =
-            gamefind::readInstallPath(*edition, places.readRegistry);
-        input.gamedata = gamedata
-                             ? *gamedata
-                             : gamefind::offeredBuildFolder(*edition, installPath, places).folder;
+            gamefind::readInstallPath(input.edition, places.readRegistry);
+        input.gamedata =
+            gamedata ? *gamedata
+                     : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
         if (input.gamedata.empty()) {
             std::cerr << spawnlist::noFolderChosenText() << '\n';
             return 1;
@@ -119,6 +96,47 @@ int buildCommand(const Args& args) {
         std::cerr << errorText(error) << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int buildCommand(const Args& args) {
+    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
+                                               {"--gamedata", true},
+                                               {"--profile", true},
+                                               {"--output", true},
+                                               {"--menu-key", true},
+                                               {"--list-only"},
+                                               {"--carried-menu"}});
+    if (parsed.help) {
+        std::cout << kBuildUsage;
+        return 0;
+    }
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, kBuildUsage);
+    }
+    spawnlist::BuildInput input{*edition, {}, {}};
+    std::optional<std::filesystem::path> gamedata;
+    if (const auto mistake = readBuildOptions(parsed, input.options, gamedata)) {
+        return usageError(*mistake, kBuildUsage);
+    }
+    if (gamedata) {
+        if (const auto problem = folderProblem(*gamedata)) {
+            std::cerr << "Папка \"" << platform::pathToUtf8(*gamedata)
+                      << "\" не открывается: " << *problem << ".\n";
+            return 1;
+        }
+    }
+    if (!input.options.profileRequired) {
+        const std::filesystem::path profile =
+            platform::programFolder() / std::string(editionInfo(*edition).profile);
+        if (!platform::fileExists(profile)) {
+            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
+                      << "\" не найден: списки спавна не фильтруются.\n";
+        }
+    }
+    return runBuildFrom(std::move(input), gamedata);
 }
 
 } // namespace kormalt::cli

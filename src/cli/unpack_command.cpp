@@ -152,16 +152,7 @@ int unpackCommand(const Args& args) {
         status = outcome.succeeded() ? 0 : 1;
         if (outcome.end == unpack::RunEnd::Finished && outcome.workList.empty()) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
-            std::string names;
-            for (const std::string_view filter : info.archiveNameFilters) {
-                names += (names.empty() ? "\"" : " или \"") + std::string(filter) + "\"";
-            }
-            std::cerr << "В папке нет архивов этой игры: ни в одном имени файла нет " << names
-                      << '.'
-                      << (info.unpackFolderSuffix.empty()
-                              ? ""
-                              : " Архивы ЧН и ЗП лежат в папке resources папки игры.")
-                      << '\n';
+            std::cerr << unpack::noArchivesText(*edition) << '\n';
         }
     } catch (const std::bad_alloc&) {
         std::cerr << kOutOfMemoryText << '\n';

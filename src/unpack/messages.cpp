@@ -18,6 +18,18 @@ std::string outcomeText(const UnpackOutcome& outcome) {
     return finishedText(outcome);
 }
 
+std::string noArchivesText(Edition edition) {
+    const EditionInfo& info = editionInfo(edition);
+    std::string names;
+    for (const std::string_view filter : info.archiveNameFilters) {
+        names += (names.empty() ? "\"" : " или \"") + std::string(filter) + "\"";
+    }
+    return "В папке нет архивов этой игры: ни в одном имени файла нет " + names + "." +
+           (info.unpackFolderSuffix.empty()
+                ? ""
+                : " Архивы ЧН и ЗП лежат в папке resources папки игры.");
+}
+
 std::string finishedText(const UnpackOutcome& outcome) {
     std::string text(kDoneText);
     if (!outcome.failed.empty()) {

@@ -19,6 +19,9 @@ inline constexpr std::string_view kCancelledText =
 // The closing message of a run, whichever way it ended.
 std::string outcomeText(const UnpackOutcome& outcome);
 
+// A finished run found no archive of the edition in the folder: which names it looks for.
+std::string noArchivesText(Edition edition);
+
 // The closing message of a finished run.
 std::string finishedText(const UnpackOutcome& outcome);
 // The closing message of a cancelled run: kCancelledText, and the archive it cut short.
