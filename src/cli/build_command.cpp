@@ -40,10 +40,9 @@ constexpr const char* kBuildUsage =
 
 namespace {
 
-// The options besides --edition; a mistake in one of their values.
+// The options besides --edition and --gamedata; a mistake in one of their values.
 std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
-                                             spawnlist::BuildOptions& options,
-                                             std::optional<std::filesystem::path>& gamedata) {
+                                             spawnlist::BuildOptions& options) {
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
@@ -53,16 +52,11 @@ std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
         }
         options.menuKey = *menuKey;
     }
-    if (const auto given = parsed.value("--gamedata")) {
-        gamedata = platform::pathFromUtf8(*given);
-    }
-    if (const auto profile = parsed.value("--profile")) {
-        options.profile = platform::pathFromUtf8(*profile);
+    if (const auto profile = parsed.path("--profile")) {
+        options.profile = *profile;
         options.profileRequired = true;
     }
-    if (const auto output = parsed.value("--output")) {
-        options.outputBase = platform::pathFromUtf8(*output);
-    }
+    options.outputBase = parsed.path("--output").value_or(std::filesystem::path());
     return std::nullopt;
 }
 
@@ -101,24 +95,23 @@ int runBuildFrom(spawnlist::BuildInput input,
 } // namespace
 
 int buildCommand(const Args& args) {
-    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
-                                               {"--gamedata", true},
-                                               {"--profile", true},
-                                               {"--output", true},
-                                               {"--menu-key", true},
-                                               {"--list-only"},
-                                               {"--carried-menu"}});
-    if (parsed.help) {
-        std::cout << kBuildUsage;
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(args,
+                                                          {{"--edition", true},
+                                                           {"--gamedata", true},
+                                                           {"--profile", true},
+                                                           {"--output", true},
+                                                           {"--menu-key", true},
+                                                           {"--list-only"},
+                                                           {"--carried-menu"}},
+                                                          kBuildUsage, false, status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kBuildUsage);
-    }
+    const std::optional<Edition> edition = parsed->edition();
     spawnlist::BuildInput input{*edition, {}, {}};
-    std::optional<std::filesystem::path> gamedata;
-    if (const auto mistake = readBuildOptions(parsed, input.options, gamedata)) {
+    const std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
+    if (const auto mistake = readBuildOptions(*parsed, input.options)) {
         return usageError(*mistake, kBuildUsage);
     }
     if (gamedata) {

@@ -63,26 +63,19 @@ private:
 
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    ParsedOptions parsed =
-        install ? parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}})
-                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
-    if (parsed.help) {
-        std::cout << usage;
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed =
+        install
+            ? readCommandLine(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}},
+                              usage, true, status)
+            : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
+                              status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, usage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    std::filesystem::path from;
-    if (const auto folder = parsed.value("--from")) {
-        from = platform::pathFromUtf8(*folder);
-    }
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const std::filesystem::path from = parsed->path("--from").value_or(std::filesystem::path());
 
     TerminalPort port(gameDir.has_value());
     try {

@@ -53,6 +53,29 @@ int usageError(const UsageMistake& mistake, const char* usage) {
     return 2;
 }
 
+std::optional<ParsedOptions> readCommandLine(const Args& args,
+                                             std::initializer_list<OptionSpec> specs,
+                                             const char* usage, bool helpNamesGames,
+                                             int& exitStatus) {
+    ParsedOptions parsed = parseOptions(args, specs);
+    if (parsed.help) {
+        std::cout << usage;
+        if (helpNamesGames) {
+            printFoundGames();
+        }
+        exitStatus = 0;
+        return std::nullopt;
+    }
+    if (!parsed.mistake) {
+        parsed.edition();
+    }
+    if (parsed.mistake) {
+        exitStatus = usageError(*parsed.mistake, usage);
+        return std::nullopt;
+    }
+    return parsed;
+}
+
 std::string errorText(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
         return fileError->russianText();

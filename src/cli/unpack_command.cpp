@@ -111,28 +111,20 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    ParsedOptions parsed =
-        parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}});
-    if (parsed.help) {
-        std::cout << kUnpackUsage;
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(
+        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}}, kUnpackUsage, true, status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kUnpackUsage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    const bool worldWide = parsed.has("--ww");
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const bool worldWide = parsed->has("--ww");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << "--ww действует только для ТЧ (soc)\n";
     }
 
-    int status = 1;
     TerminalPort port(std::cout, nullptr);
     TerminalObserver observer;
     std::optional<unpack::UnpackRun> run;
