@@ -254,6 +254,9 @@ private:
         std::vector<std::string> claimers;
         for (const gamefiles::Entry& entry : m_tree.filesUnder(m_rootFolder)) {
             const std::string relative = engineSpelling(entry.path.substr(m_rootFolder.size()));
+            if (relative.find('\\') != std::string::npos) {
+                continue; // only the root's own folder
+            }
             if (matchesPattern(relative, "mod_system_*.ltx")) {
                 mods.emplace_back(relative, entry.path);
             }
@@ -623,8 +626,9 @@ private:
         readFile(entry->path, folderOf(entry->path), group, false);
     }
 
-    // An include whose name holds "*.ltx": the files below the pattern's folder whose paths,
-    // relative to it, match the whole name, in the order of their small-letter paths.
+    // An include whose name holds "*.ltx": the files below the pattern's folder, in any
+    // subfolder, whose names match the whole pattern, in the order of their small-letter paths
+    // relative to that folder.
     void includePattern(const std::string& pattern, const std::string& includeFolder,
                         FileGroup group) {
         const std::optional<std::string> joined = joinTreePath(includeFolder, pattern);
@@ -642,7 +646,14 @@ private:
                 continue;
             }
             const std::string relative = engineSpelling(entry.path.substr(folder.size()));
-            if (matchesPattern(relative, pattern)) {
+            // The engine lists the files of every subfolder and tests each one's own name
+            // against the whole pattern: "w_*.ltx" takes sub\w_a.ltx, and a pattern with a
+            // folder part takes nothing.
+            const std::size_t slash = relative.rfind('\\');
+            const std::string_view fileName = slash == std::string::npos
+                                                  ? std::string_view(relative)
+                                                  : std::string_view(relative).substr(slash + 1);
+            if (matchesPattern(fileName, pattern)) {
                 found.emplace_back(relative, entry.path);
             }
         }

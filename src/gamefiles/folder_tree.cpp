@@ -60,12 +60,14 @@ FolderTree::FolderTree(fs::path root) : m_root(std::move(root)) {
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code statusError;
         const fs::file_status status = it->symlink_status(statusError);
-        if (statusError || fs::is_directory(status)) {
+        if (statusError) {
             continue;
         }
         Entry entry;
         entry.path = platform::pathToUtf8(it->path().lexically_relative(m_root));
         std::replace(entry.path.begin(), entry.path.end(), '\\', '/');
+        // A folder is listed too, as something that is no file: an include that names one is
+        // told apart from one that names nothing.
         entry.kind = fs::is_regular_file(status) ? EntryKind::File : EntryKind::Other;
         if (entry.kind == EntryKind::File) {
             std::error_code sizeError;

@@ -19,9 +19,9 @@ std::string foldPath(std::string_view path);
 
 // Paths cross this class as UTF-8, relative to the root, with '/' or '\' between the parts. The
 // folder is listed once, when the tree is made: files that appear later are not seen. Only regular
-// files count as files; a folder, pipe, device, socket or symbolic link at a file's place is an
-// entry of kind Other, which cannot be read (a link could lead out of the chosen folder). Folders
-// reached through a symbolic link are not entered.
+// files count as files; a folder, pipe, device, socket or symbolic link is an entry of kind Other,
+// which cannot be read (a link could lead out of the chosen folder). Folders reached through a
+// symbolic link are not entered.
 class FolderTree : public FileSource {
 public:
     explicit FolderTree(std::filesystem::path root);
