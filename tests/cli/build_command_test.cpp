@@ -268,6 +268,7 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
                   "cop",
                   "--gamedata",
                   kormalt::testing::text(tree / "gd"),
+                  "--classic",
                   "--list-only",
                   "--output",
                   kormalt::testing::text(tree / "out")};
