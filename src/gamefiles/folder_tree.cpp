@@ -55,8 +55,24 @@ std::string lookupKey(std::string_view path) {
 } // namespace
 
 FolderTree::FolderTree(fs::path root) : m_root(std::move(root)) {
+    list(m_root);
+}
+
+FolderTree::FolderTree(fs::path root, std::string_view folder) : m_root(std::move(root)) {
+    const std::string wanted = foldPath(folder);
     std::error_code ec;
-    fs::recursive_directory_iterator it(m_root, fs::directory_options::none, ec), end;
+    for (fs::directory_iterator it(m_root, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code statusError;
+        if (foldPath(platform::pathToUtf8(it->path().filename())) == wanted &&
+            fs::is_directory(it->symlink_status(statusError)) && !statusError) {
+            list(it->path()); // every spelling, as the whole tree's listing would have it
+        }
+    }
+}
+
+void FolderTree::list(const fs::path& start) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(start, fs::directory_options::none, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         std::error_code statusError;
         const fs::file_status status = it->symlink_status(statusError);

@@ -25,6 +25,10 @@ std::string foldPath(std::string_view path);
 class FolderTree : public FileSource {
 public:
     explicit FolderTree(std::filesystem::path root);
+    // Only the files below `folder` of the root (its name found without regard to case) are
+    // listed, paths still relative to the root: a build that needs the configuration folder does
+    // not walk a whole game folder or disk that was chosen by mistake.
+    FolderTree(std::filesystem::path root, std::string_view folder);
 
     std::optional<Entry> find(std::string_view path) const override;
     std::vector<Entry> filesUnder(std::string_view folder) const override;
@@ -36,6 +40,8 @@ public:
     std::size_t fileCount() const { return m_fileCount; }
 
 private:
+    void list(const std::filesystem::path& start);
+
     std::filesystem::path m_root;
     std::vector<Entry> m_entries;                         // in listing order
     std::unordered_map<std::string, std::size_t> m_index; // folded path -> entry

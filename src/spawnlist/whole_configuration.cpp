@@ -12,7 +12,7 @@ namespace kormalt::spawnlist {
 std::optional<WholeConfigurationList>
 collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFolder,
                           std::string& whyNot) {
-    const gamefiles::FolderTree tree(chosenFolder);
+    const gamefiles::FolderTree tree(chosenFolder, gameconfig::configFolder(edition));
     if (!gameconfig::hasRootFile(tree, edition)) {
         whyNot = gameconfig::noRootText(platform::pathToUtf8(chosenFolder),
                                         gameconfig::configFolder(edition));

@@ -39,6 +39,13 @@ TEST(FolderTree, FindsAndReadsWithoutRegardToCase) {
     EXPECT_EQ(under, std::vector<std::string>{"Configs/Weapons/W_AK74.ltx"});
     EXPECT_EQ(tree.filesUnder("").size(), 3u);
     EXPECT_NE(tree.describe("configs/weapons/w_ak74.ltx").find("W_AK74.ltx"), std::string::npos);
+
+    folder.write("scripts/other.script", "x");
+    const FolderTree configsOnly(folder.path(), "CONFIGS");
+    EXPECT_TRUE(configsOnly.find("configs/weapons/w_ak74.ltx"));
+    EXPECT_FALSE(configsOnly.find("scripts/other.script"));
+    EXPECT_EQ(configsOnly.filesUnder("").size(), 3u);
+    EXPECT_TRUE(FolderTree(folder.path(), "nothing").filesUnder("").empty());
 }
 
 } // namespace
