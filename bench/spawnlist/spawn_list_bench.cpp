@@ -147,6 +147,8 @@ int childBuild(const fs::path& gamedata, const fs::path& output, const fs::path&
     kormalt::platform::collateNoCase("a", "b"); // the collator's set-up is not part of a build
     const long before = selfPeakKb();
     kormalt::spawnlist::BuildInput input{kormalt::Edition::CoP, gamedata, {}};
+    // The classic build over the six files; the whole configuration has a benchmark of its own.
+    input.options.source = kormalt::spawnlist::ListSource::Classic;
     input.options.outputBase = output;
     input.options.listOnly = true;
     auto start = Clock::now();

@@ -1,8 +1,9 @@
 #pragma once
 
-// The spawn list build of one edition from a chosen folder: filter profile, nine category steps,
-// default catalogues, the payload install and the saved spawn list. The folder is worked out
-// before the build (gamefind::offeredBuildFolder) and asked for by the front-end.
+// The spawn list build of one edition from a chosen folder: the list read from the game's whole
+// configuration or built the classic way (filter profile, nine category steps, default
+// catalogues), the payload install and the saved spawn list. The folder is worked out before the
+// build (gamefind::offeredBuildFolder) and asked for by the front-end.
 
 #include "core/edition.hpp"
 #include "core/user_port.hpp"
@@ -21,7 +22,19 @@ namespace kormalt::spawnlist {
 
 using StringList = std::vector<std::string>;
 
+// Where the spawn list's names come from.
+enum class ListSource {
+    // The game's whole configuration: system.ltx and all it includes, read as the game reads
+    // it; every inventory item in its block. A folder without system.ltx gets the classic build.
+    WholeConfiguration,
+    // The classic build: the filter profile, nine category steps over six game files, the
+    // default catalogues where a file is missing.
+    Classic,
+};
+
 struct BuildOptions {
+    // Where the list's names come from; a folder without system.ltx gets the classic build.
+    ListSource source = ListSource::WholeConfiguration;
     // The filter profile; when empty, the edition's profile in the program's folder.
     std::filesystem::path profile;
     // The person named the profile: one that is missing or cannot be read stops the build with
@@ -72,9 +85,10 @@ MainMenuChoice chooseMainMenu(Edition edition, const std::filesystem::path& chos
 
 // What a build that has run to its end wrote.
 struct BuildResult {
-    StringList spawnList;                // the lines shown in the build page's text box
-    std::filesystem::path spawnListFile; // where the spawn list was saved
-    MainMenuChoice mainMenu;             // a full build's main-menu script
+    StringList spawnList;                    // the lines shown in the build page's text box
+    std::filesystem::path spawnListFile;     // where the spawn list was saved
+    MainMenuChoice mainMenu;                 // a full build's main-menu script
+    ListSource source = ListSource::Classic; // what the list was built from
 };
 
 // Runs the whole build. Errors that stop it (unreadable game file, missing carried file,
@@ -82,8 +96,9 @@ struct BuildResult {
 // using) are raised as kormalt::platform::Error; the output folder then stays as it was. The
 // build holds a platform::FolderLock on the folder the output folder lies in while it writes, and
 // keeps its record there (payload::kBuildRecordName).
-// Messages on the way (a missing game file, an old output folder moved aside) and the main-menu
-// note go to `user`; the texts are made by spawnlist/messages.hpp.
+// Messages on the way (a missing game file, an old output folder moved aside), the whole
+// configuration's notes and the main-menu note go to `user`; the texts are made by
+// spawnlist/messages.hpp and gameconfig/messages.hpp.
 BuildResult runBuild(const BuildInput& input, UserPort& user);
 
 // The two mask lists of one filter-profile section: a name is kept when it contains every
@@ -118,6 +133,17 @@ FilterProfile readRequiredFilterProfile(const std::filesystem::path& file);
 // bring in their default catalogues and a message each, in step order.
 StringList collectSpawnList(Edition edition, const std::filesystem::path& chosenFolder,
                             const FilterProfile& profile, UserPort& user, scan::ScanCache& cache);
+
+// The whole-configuration list of the chosen folder: its lines, and notes for the person (the
+// summary, what in the configuration would stop the game). nullopt when the folder holds no
+// system.ltx of the edition; the note then says why the classic build is used.
+struct WholeConfigurationList {
+    StringList lines;
+    std::vector<std::string> notes;
+};
+std::optional<WholeConfigurationList>
+collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFolder,
+                          std::string& whyNot);
 
 // The spawn list's bytes as written: ANSI code page, CR LF after every line, no byte-order mark.
 std::string encodeSpawnList(const StringList& lines);
