@@ -701,7 +701,7 @@ HookResult hookMainMenu(std::string_view script, Edition edition, MenuKey key) {
     // The comments first, on their own: what a standard Lua 5.1 is to compile has the engine's
     // own comment forms blanked, and the tokens are not needed for that.
     std::string standard;
-    ScanOptions options{start, edition == Edition::SoC, true, 0};
+    ScanOptions options{start, editionInfo(edition).scriptEngineComments, true, 0};
     {
         const ScanResult comments = scanLua(script, {start, options.engineComments, false, 0});
         standard = asStandardLua(script, start, comments.engineOnlyComments);
@@ -753,7 +753,7 @@ HookResult hookMainMenu(std::string_view script, Edition edition, MenuKey key) {
 std::optional<std::string> carriedMenuWithKey(std::string_view script, Edition edition,
                                               MenuKey key) {
     const std::size_t start = script.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    const ScanOptions options{start, edition == Edition::SoC, true, 0};
+    const ScanOptions options{start, editionInfo(edition).scriptEngineComments, true, 0};
     const ScanResult scan = scanLua(script, options);
     if (scan.error) {
         return std::nullopt;
