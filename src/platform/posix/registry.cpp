@@ -246,13 +246,48 @@ struct RegFile {
     std::unordered_map<std::string, Section> sections; // the first section of each key
 };
 
+// The key of a key line ("[Software\\Valve\\Steam] 1700000000") as keyText(keyParts()) of its
+// unescaped name gives it, without the steps between, for the usual line: ASCII, and no escape
+// but a doubled backslash. False for any other line, which takes the long way.
+bool plainKeyText(std::string_view line, std::string& out) {
+    out.clear();
+    bool inPart = false;
+    for (std::size_t p = 1; p < line.size(); ++p) {
+        const char c = line[p];
+        if (c == ']') {
+            if (inPart) {
+                out.push_back('\\');
+            }
+            return true;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+        if (c == '\\') {
+            if (p + 1 >= line.size() || line[p + 1] != '\\') {
+                return false;
+            }
+            ++p;
+            if (inPart) {
+                out.push_back('\\');
+                inPart = false;
+            }
+            continue;
+        }
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        inPart = true;
+    }
+    return false;
+}
+
 std::shared_ptr<const RegFile> indexSystemReg(std::string text) {
     auto file = std::make_shared<RegFile>();
     file->text = std::move(text);
     file->win32 = file->text.find("\n#arch=win32") != std::string::npos;
     const std::string_view all = file->text;
     RegFile::Section* open = nullptr; // the section being read, closed by the next key's line
-    bool continued = false;           // the line before ends with a backslash: this one goes on
+    std::string key;
+    bool continued = false; // the line before ends with a backslash: this one goes on
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t lineStart = at;
         std::size_t end = all.find('\n', at);
@@ -269,17 +304,20 @@ std::shared_ptr<const RegFile> indexSystemReg(std::string text) {
         if (!header) {
             continue;
         }
-        at = lineStart;
-        const std::string line = logicalLine(all, at);
-        continued = false;
         if (open) {
             open->end = lineStart;
             open = nullptr;
         }
-        std::string name;
-        unescape(line, 1, ']', name);
-        auto [it, inserted] = file->sections.try_emplace(
-            keyText(keyParts(name)), RegFile::Section{std::min(at, all.size()), all.size()});
+        if (continued || !plainKeyText(raw, key)) {
+            at = lineStart;
+            const std::string line = logicalLine(all, at);
+            continued = false;
+            std::string name;
+            unescape(line, 1, ']', name);
+            key = keyText(keyParts(name));
+        }
+        auto [it, inserted] =
+            file->sections.try_emplace(key, RegFile::Section{std::min(at, all.size()), all.size()});
         if (inserted) {
             open = &it->second; // element addresses survive a rehash
         }
