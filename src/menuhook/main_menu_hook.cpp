@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -379,13 +380,59 @@ HandlerFacts readHandler(const std::vector<Token>& tokens, const FunctionDef& de
 }
 
 // The F keys the script names anywhere in its code (a DIK_keys field, or its name as a string):
-// in the handler, in a function it calls, in a table of keys. A key the script tests is the
-// script's, wherever the test stands.
-std::array<bool, 13> keysNamed(const std::vector<Token>& tokens) {
+// in the handler, in a function it calls, in a table of keys; and the keys whose codes a method
+// of the class compares with its parameters. A key the script tests is the script's, wherever
+// the test stands.
+// The F key whose DirectInput code a number token writes ("59", "0x3B"), if any.
+std::optional<MenuKey> keyOfCode(const Token& token) {
+    if (token.kind != TokenKind::Number) {
+        return std::nullopt;
+    }
+    std::string_view text = token.text();
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    unsigned code = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code, base);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    if (code >= 0x3B && code <= 0x44) {
+        return static_cast<MenuKey>(code - 0x3B + 1);
+    }
+    if (code == 0x57 || code == 0x58) {
+        return static_cast<MenuKey>(code - 0x57 + 11);
+    }
+    return std::nullopt;
+}
+
+std::array<bool, 13> keysNamed(const std::vector<Token>& tokens, const Structure& structure) {
     std::array<bool, 13> named{};
     for (const Token& token : tokens) {
         if (auto key = keyOfToken(token)) {
             named[static_cast<std::size_t>(*key)] = true;
+        }
+    }
+    // A key code compared with a parameter of one of the class's methods ("dik == 59").
+    for (const FunctionDef& def : structure.functions) {
+        if (!isMainMenuMember(def) || def.endToken == kNone) {
+            continue;
+        }
+        auto isParam = [&](std::size_t i) {
+            return isName(tokens, i) && std::find(def.params.begin(), def.params.end(),
+                                                  tokens[i].text()) != def.params.end();
+        };
+        for (std::size_t i = def.closeParen + 1; i < def.endToken; ++i) {
+            if (!isSymbol(tokens, i, "==") && !isSymbol(tokens, i, "~=")) {
+                continue;
+            }
+            for (const auto& [code, param] : {std::pair{i + 1, i - 1}, std::pair{i - 1, i + 1}}) {
+                if (auto key = keyOfCode(tokens[code]); key && isParam(param)) {
+                    named[static_cast<std::size_t>(*key)] = true;
+                }
+            }
         }
     }
     return named;
@@ -609,7 +656,7 @@ std::variant<HookResult, Plan> planHook(std::string_view script, const ScanOptio
             return unchanged(HookOutcome::AlreadyHooked, script, std::move(text));
         }
     }
-    const std::array<bool, 13> used = keysNamed(tokens);
+    const std::array<bool, 13> used = keysNamed(tokens, structure);
     if (used[static_cast<std::size_t>(key)]) {
         std::optional<MenuKey> free;
         for (int k = 1; k <= 12 && !free; ++k) {

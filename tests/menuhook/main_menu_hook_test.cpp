@@ -324,6 +324,9 @@ TEST(MainMenuHook, AKeyTestedAnywhereInTheScriptIsInUse) {
              "function main_menu:hot(dik)\n"
              "\treturn dik == DIK_keys[\"DIK_F1\"]\nend\n",
          MenuKey::F2},
+        {"key code",
+         head + handler + "function main_menu:hot(key)\n\treturn 0x3B == key or key == 60\nend\n",
+         MenuKey::F3},
         {"no handler of the class",
          head + "function main_menu:__init() super()\n\tself:InitControls()\nend\n"
                 "function main_menu:InitControls()\n"
