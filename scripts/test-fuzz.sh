@@ -83,20 +83,21 @@ for target in chunks table body; do
     rm -rf "$scratch"
 done
 
-# The config reader and collector over small trees held in memory (tests/scan/fuzz), built with
-# the platform layer it reads through.
+# The config reader and collector over small trees held in memory (tests/buildjob/classic/fuzz),
+# built with the platform layer it reads through.
 scan_out="$root/build/fuzz-scan"
-scan_corpus="$root/tests/data/scan/fuzz/collector"
+scan_corpus="$root/tests/data/buildjob/classic/fuzz/collector"
 mkdir -p "$scan_out/obj" "$scan_out/artifacts"
-scan_sources=("$root"/src/scan/*.cpp "$root"/src/platform/*.cpp "$root"/src/platform/posix/*.cpp
-              "$root/tests/scan/fuzz/fuzz_collector.cpp")
+scan_sources=("$root"/src/buildjob/classic/{collector,scan_cache}.cpp "$root"/src/platform/*.cpp
+              "$root"/src/platform/posix/*.cpp
+              "$root/tests/buildjob/classic/fuzz/fuzz_collector.cpp")
 if [[ -d "$root/src/platform/common" ]]; then
     scan_sources+=("$root"/src/platform/common/*.cpp)
 fi
 scan_stamp="$scan_out/obj/.stamp"
-if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/scan" "$root/src/platform" "$root/src/core" \
-        "$root/src/text" "$root/tests/scan/fuzz" -newer "$scan_stamp" -name '*.[ch]pp' |
-        head -n 1)" ]]; then
+if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/buildjob/classic" "$root/src/platform" \
+        "$root/src/edition" "$root/src/userport" "$root/src/text" "$root/tests/buildjob/classic/fuzz" \
+        -newer "$scan_stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
     rm -f "$scan_out"/obj/*.o
     for source in "${scan_sources[@]}"; do
         name="$(basename "$(dirname "$source")")_$(basename "$source" .cpp)"
@@ -105,7 +106,7 @@ if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/scan" "$root/src/platfor
     touch "$scan_stamp"
 fi
 binary="$scan_out/fuzz_collector"
-"$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/scan/fuzz/fuzz_collector_main.cpp" \
+"$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/buildjob/classic/fuzz/fuzz_collector_main.cpp" \
     "$scan_out"/obj/*.o -licui18n -licuuc -pthread -o "$binary"
 echo "== fuzz_collector: corpus replay"
 "$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=256 "$scan_corpus" 2>&1 | tail -n 2

@@ -5,10 +5,10 @@
 #include "app/placement.hpp"
 #include "app/task_runner.hpp"
 #include "app/window_user_port.hpp"
+#include "buildjob/messages.hpp"
 #include "gamefind/defaults.hpp"
 #include "install/game_install.hpp"
 #include "platform/platform.hpp"
-#include "spawnlist/messages.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -63,9 +63,9 @@ void BuildPage::buildLayout() {
     m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
     m_listSourceChoice->addItem(
         QString::fromUtf8("Вся игра"),
-        static_cast<int>(kormalt::spawnlist::ListSource::WholeConfiguration));
+        static_cast<int>(kormalt::buildjob::ListSource::WholeConfiguration));
     m_listSourceChoice->addItem(QString::fromUtf8("По профилю"),
-                                static_cast<int>(kormalt::spawnlist::ListSource::Classic));
+                                static_cast<int>(kormalt::buildjob::ListSource::Classic));
     m_listSourceChoice->setToolTip(QString::fromUtf8(
         "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, "
         "что он подключает), "
@@ -105,23 +105,22 @@ void BuildPage::startBuild(kormalt::Edition edition) {
         return;
     }
     const std::optional<QString> chosen = app::chooseFolder(
-        window(), QString::fromStdString(kormalt::spawnlist::chooseGamedataTitle()),
+        window(), QString::fromStdString(kormalt::buildjob::chooseGamedataTitle()),
         QString::fromStdString(kormalt::platform::pathToUtf8(offered.folder)));
     if (!chosen) {
-        app::showMessage(window(),
-                         QString::fromStdString(kormalt::spawnlist::noFolderChosenText()));
+        app::showMessage(window(), QString::fromStdString(kormalt::buildjob::noFolderChosenText()));
         return;
     }
     // The build works on a copy of the options, so that they may change while it runs.
-    kormalt::spawnlist::BuildInput input{
+    kormalt::buildjob::BuildInput input{
         edition, kormalt::platform::pathFromUtf8(chosen->toStdString()), m_options};
     input.options.menuKey =
         static_cast<kormalt::menuhook::MenuKey>(m_menuKeyChoice->currentData().toInt());
     input.options.source =
-        static_cast<kormalt::spawnlist::ListSource>(m_listSourceChoice->currentData().toInt());
+        static_cast<kormalt::buildjob::ListSource>(m_listSourceChoice->currentData().toInt());
     TaskRunner::Task task;
     task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr),
-                 input = std::move(input)]() mutable { kormalt::spawnlist::runBuild(input, port); };
+                 input = std::move(input)]() mutable { kormalt::buildjob::runBuild(input, port); };
     m_tasks.start(std::move(task));
 }
 

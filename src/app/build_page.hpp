@@ -10,9 +10,9 @@
 // and "installButton" and "uninstallButton" put the build's output into the game and take it out
 // again.
 
-#include "core/edition.hpp"
+#include "buildjob/spawn_build.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/game_finder.hpp"
-#include "spawnlist/spawn_build.hpp"
 
 #include <QPixmap>
 #include <QWidget>
@@ -33,7 +33,7 @@ public:
 
     // Where a build takes its profile and writes its output; the program's folder unless set.
     // The menu key is the one chosen on the page when the build starts.
-    kormalt::spawnlist::BuildOptions& options() { return m_options; }
+    kormalt::buildjob::BuildOptions& options() { return m_options; }
 
     // The game's cover picture.
     QPixmap cover() const;
@@ -51,7 +51,7 @@ private:
     void blockRunButtons(bool blocked);
 
     TaskRunner& m_tasks;
-    kormalt::spawnlist::BuildOptions m_options;
+    kormalt::buildjob::BuildOptions m_options;
     // Where the game is looked for; unset: this machine's places.
     std::optional<kormalt::gamefind::SearchPlaces> m_searchPlaces;
     QPushButton* m_buildSocButton = nullptr;

@@ -2,7 +2,7 @@
 
 // The unpack page's run buttons: the edition each one unpacks, its object name and its text.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 
 #include <array>
 #include <cstddef>

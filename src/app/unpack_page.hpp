@@ -8,7 +8,7 @@
 // "Label1" and "sSlider1" those of what to unpack, "Memo2" the work list, "ProgressBar1" the
 // archives done, "Label5" the progress text on it, "Image2" the cover.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/game_finder.hpp"
 #include "unpack/unpack_run.hpp"
 

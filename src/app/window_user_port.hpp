@@ -5,7 +5,7 @@
 // list in the build page's text box, progress on a bar; and for the game install, which still
 // asks in the middle of its work, its folder dialog and its question.
 
-#include "core/user_port.hpp"
+#include "userport/user_port.hpp"
 
 #include <QString>
 #include <functional>

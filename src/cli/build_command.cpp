@@ -1,14 +1,14 @@
 // kormalt-cli build: the build of the window's build page, from the folder given on the command
 // line or else the one the window's dialog would offer.
 
+#include "buildjob/messages.hpp"
+#include "buildjob/spawn_build.hpp"
 #include "cli/commands.hpp"
 #include "cli/terminal_port.hpp"
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
-#include "spawnlist/messages.hpp"
-#include "spawnlist/spawn_build.hpp"
 
 #include <exception>
 #include <iostream>
@@ -42,10 +42,10 @@ constexpr const char* kBuildUsage =
 // The options besides --edition and --gamedata; a mistake in one of their values or in how they
 // go together.
 std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
-                                             spawnlist::BuildOptions& options) {
-    options.source = parsed.has("--classic") ? spawnlist::ListSource::Classic
-                                             : spawnlist::ListSource::WholeConfiguration;
-    if (parsed.has("--profile") && options.source != spawnlist::ListSource::Classic) {
+                                             buildjob::BuildOptions& options) {
+    options.source = parsed.has("--classic") ? buildjob::ListSource::Classic
+                                             : buildjob::ListSource::WholeConfiguration;
+    if (parsed.has("--profile") && options.source != buildjob::ListSource::Classic) {
         return UsageMistake{UsageMistakeKind::ProfileNeedsClassic, {}};
     }
     options.listOnly = parsed.has("--list-only");
@@ -66,8 +66,7 @@ std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
 }
 
 // The folder given, or else the one the window's dialog would offer; then the build.
-int runBuildFrom(spawnlist::BuildInput input,
-                 const std::optional<std::filesystem::path>& gamedata) {
+int runBuildFrom(buildjob::BuildInput input, const std::optional<std::filesystem::path>& gamedata) {
     TerminalPort port(std::cerr, &std::cerr);
     try {
         // Read even when the folder is given: a key that cannot be read stops the build either
@@ -79,13 +78,13 @@ int runBuildFrom(spawnlist::BuildInput input,
             gamedata ? *gamedata
                      : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
         if (input.gamedata.empty()) {
-            std::cerr << spawnlist::noFolderChosenText() << '\n';
+            std::cerr << buildjob::noFolderChosenText() << '\n';
             return 1;
         }
-        const spawnlist::BuildResult result = spawnlist::runBuild(input, port);
+        const buildjob::BuildResult result = buildjob::runBuild(input, port);
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
-    } catch (const spawnlist::ProfileError& error) {
+    } catch (const classic::ProfileError& error) {
         std::cerr << error.what() << '\n';
         return 2;
     } catch (const std::bad_alloc&) {
@@ -115,7 +114,7 @@ int buildCommand(const Args& args) {
         return status;
     }
     const std::optional<Edition> edition = parsed->edition();
-    spawnlist::BuildInput input{*edition, {}, {}};
+    buildjob::BuildInput input{*edition, {}, {}};
     const std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
     if (const auto mistake = readBuildOptions(*parsed, input.options)) {
         return usageError(*mistake, kBuildUsage);
@@ -127,7 +126,7 @@ int buildCommand(const Args& args) {
             return 1;
         }
     }
-    if (!input.options.profileRequired && input.options.source == spawnlist::ListSource::Classic) {
+    if (!input.options.profileRequired && input.options.source == buildjob::ListSource::Classic) {
         const std::filesystem::path profile =
             platform::programFolder() / std::string(editionInfo(*edition).profile);
         if (!platform::fileExists(profile)) {

@@ -2,10 +2,10 @@
 // from a terminal. The command itself is the person's answer to the window's question.
 
 #include "cli/commands.hpp"
-#include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "edition/edition.hpp"
 #include "install/game_install.hpp"
 #include "platform/platform.hpp"
+#include "userport/user_port.hpp"
 
 #include <exception>
 #include <iostream>

@@ -3,7 +3,7 @@
 // The option parser that every kormalt-cli command shares, so that the same mistake on the
 // command line reads the same whatever the command.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 
 #include <filesystem>
 #include <initializer_list>

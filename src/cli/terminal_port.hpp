@@ -3,7 +3,7 @@
 // The terminal's side of the core's user port: messages on one stream, notes on another or
 // nowhere, each line flushed at once so that it shows in order with the other stream's.
 
-#include "core/user_port.hpp"
+#include "userport/user_port.hpp"
 
 #include <ostream>
 #include <string>

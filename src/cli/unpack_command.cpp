@@ -2,7 +2,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/terminal_port.hpp"
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "gamefind/messages.hpp"
 #include "platform/platform.hpp"

@@ -11,7 +11,7 @@
 // Only the keys the caller names are kept, resolved through the bases; everything else in the
 // files is read past without being stored.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefiles/file_source.hpp"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "gamefind/defaults.hpp"
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>

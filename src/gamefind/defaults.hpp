@@ -3,7 +3,7 @@
 // The folders the build and the unpack run start from: worked out before the job runs, so that
 // the front-end offers one to the person (or takes it, on a command line) and the job gets it.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/game_finder.hpp"
 
 #include <filesystem>

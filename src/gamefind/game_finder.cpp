@@ -1,6 +1,6 @@
 #include "gamefind/game_finder.hpp"
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/messages.hpp"
 #include "gamefind/vdf.hpp"
 #include "platform/platform.hpp"

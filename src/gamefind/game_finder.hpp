@@ -3,7 +3,7 @@
 // Finds the game folder of an edition: the installer's registry key, then the Steam libraries,
 // then GOG's registry keys. The first folder that exists and holds the edition's game is it.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "gamefind/messages.hpp"
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "platform/platform.hpp"
 
 namespace kormalt::gamefind {

@@ -8,9 +8,9 @@
 // to the game as it was before the first install, and leaves every file the player changed
 // since. Nothing outside the game's gamedata and the backup folder is written. No Qt.
 
-#include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/game_finder.hpp"
+#include "userport/user_port.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -5,7 +5,7 @@
 // which folders it made. Plain UTF-8 text, one entry a line, fields between tabs; paths are
 // relative to the game folder with '/' between their parts.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // The spawn-menu key in a player's own main-menu script (scripts\ui_main_menu.script), so that a
 // modded game keeps its main menu: lines are added, never changed.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "menuhook/menu_key.hpp"
 
 #include <optional>

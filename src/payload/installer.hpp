@@ -3,7 +3,7 @@
 // The payload installer: writes the carried in-game files of one edition into the output
 // folder, and removes an earlier output folder.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "payload/carried_file.hpp"
 
 #include <filesystem>

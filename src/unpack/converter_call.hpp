@@ -2,9 +2,9 @@
 
 // One run of the archive converter over one archive.
 
-#include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "edition/edition.hpp"
 #include "platform/platform.hpp"
+#include "userport/user_port.hpp"
 
 #include <filesystem>
 #include <functional>

@@ -8,10 +8,10 @@
 // any thread. How it ended comes back as an UnpackOutcome; its text is made by
 // unpack/messages.hpp.
 
-#include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "edition/edition.hpp"
 #include "platform/platform.hpp"
 #include "unpack/converter_call.hpp"
+#include "userport/user_port.hpp"
 
 #include <atomic>
 #include <filesystem>

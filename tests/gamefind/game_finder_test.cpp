@@ -1,6 +1,6 @@
 // Finding the game: folder trees put together per test, and a registry given as a table.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "gamefind/game_finder.hpp"
 #include "platform/platform.hpp"

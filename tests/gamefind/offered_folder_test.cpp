@@ -1,7 +1,7 @@
 // The folders a build and an unpack run offer, worked out before the job runs: a table of
 // registries and folder trees.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "gamefind/messages.hpp"
 #include "platform/platform.hpp"

@@ -7,7 +7,7 @@
 // is a carried main-menu script given the key as a build gives it: "changed" and OUTPUT, or
 // "refused". Exit status 0 when the hook ran, 2 on wrong arguments or unreadable files.
 
-#include "core/edition.hpp"
+#include "edition/edition.hpp"
 #include "menuhook/main_menu_hook.hpp"
 
 #include <fstream>

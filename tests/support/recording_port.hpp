@@ -3,7 +3,7 @@
 // A UserPort for the core's tests, keeping everything it is shown; for the install, which still
 // asks in the middle of its work, it answers the folder dialog and the question as told.
 
-#include "core/user_port.hpp"
+#include "userport/user_port.hpp"
 
 #include <filesystem>
 #include <mutex>

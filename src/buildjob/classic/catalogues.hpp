@@ -1,0 +1,13 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kormalt::classic {
+
+enum class Catalogue { Weapons, Ammo, Grenades, Addons, Outfits, Artefacts, Items, Unique };
+
+// The rows of one default catalogue, the same for every edition.
+std::span<const std::string_view> catalogue(Catalogue which);
+
+} // namespace kormalt::classic

@@ -1,7 +1,0 @@
-// libFuzzer entry point; built by scripts/test-fuzz.sh with clang and the sanitizers.
-#include "fuzz_collector.hpp"
-
-extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, unsigned long size) {
-    kormalt::scan::fuzz::fuzzCollector(data, size);
-    return 0;
-}
