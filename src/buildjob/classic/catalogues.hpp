@@ -7,7 +7,8 @@ namespace kormalt::classic {
 
 enum class Catalogue { Weapons, Ammo, Grenades, Addons, Outfits, Artefacts, Items, Unique };
 
-// The rows of one default catalogue, the same for every edition.
+// The rows of one default catalogue, the same for every edition (catalogues.txt, made into C++
+// at build time by cmake/embed_catalogues.cmake).
 std::span<const std::string_view> catalogue(Catalogue which);
 
 } // namespace kormalt::classic
