@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -125,7 +126,16 @@ void pauseBriefly() {
     ::nanosleep(&pause, nullptr);
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+std::atomic<bool> g_stopTaken{false};
+
 void onStopSignal(int signal) {
+    // A stop often comes more than once (to the whole process group, and passed on by the
+    // program that started this one), and each may be taken by another thread. Only the first
+    // acts; the others return, and the program ends once the clean-up is done, never during it.
+    if (g_stopTaken.exchange(true)) {
+        return;
+    }
     const int savedErrno = errno;
     g_temporaryFiles.sweep([](const char* path) { ::unlink(path); }, pauseBriefly);
     g_interruptNote.writeWith([](const char* text, std::size_t length) {
@@ -139,8 +149,16 @@ void onStopSignal(int signal) {
         }
     });
     errno = savedErrno;
-    // The handler was reset on entry: the signal ends the program as it would have without us,
-    // and the parent sees which signal it was.
+    // The signal ends the program as it would have without us, and the parent sees which signal
+    // it was.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &self, nullptr);
     ::raise(signal);
 }
 
@@ -163,15 +181,20 @@ std::size_t maxSystemPathLength() {
 }
 
 void installInterruptCleanup() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : kStopSignals) {
         struct sigaction old {};
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
             continue; // started with the signal ignored (nohup): keep it so
         }
         struct sigaction action {};
         action.sa_handler = onStopSignal;
+        // The other stop signals wait while a thread is in the handler; the calls other threads
+        // are in when one reaches them go on.
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
+        for (int other : kStopSignals) {
+            sigaddset(&action.sa_mask, other);
+        }
+        action.sa_flags = SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
 }

@@ -20,6 +20,8 @@ constexpr std::intptr_t kNoHandle = -1;
 detail::TemporaryFileList<wchar_t, 64, 4096> g_temporaryFiles;
 detail::InterruptNote<4096> g_interruptNote;
 std::atomic<unsigned> g_temporaryCounter{0};
+std::atomic<bool> g_stopTaken{false};
+std::atomic<bool> g_stopDone{false};
 
 HANDLE asHandle(std::intptr_t h) {
     return reinterpret_cast<HANDLE>(h);
@@ -154,6 +156,14 @@ BOOL WINAPI onConsoleStop(DWORD event) {
     default:
         return FALSE;
     }
+    // Each event runs its handler on a thread of its own, and the system ends the program as
+    // soon as one returns: a second event waits until the first one's clean-up is done.
+    if (g_stopTaken.exchange(true)) {
+        while (!g_stopDone.load()) {
+            Sleep(10);
+        }
+        return FALSE;
+    }
     // The file handles of the other threads were opened with FILE_SHARE_DELETE, so the names go
     // now and the files with the process.
     g_temporaryFiles.sweep([](const wchar_t* path) { DeleteFileW(path); }, [] { Sleep(10); });
@@ -161,6 +171,7 @@ BOOL WINAPI onConsoleStop(DWORD event) {
         DWORD done = 0;
         WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, DWORD(length), &done, nullptr);
     });
+    g_stopDone.store(true);
     return FALSE; // the system's own handler ends the program
 }
 
