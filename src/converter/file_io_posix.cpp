@@ -7,8 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <pthread.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
