@@ -2,7 +2,8 @@
 // Windows' own file systems ignore case, so there a name is found as written or not at all, and a
 // folder listing only confirms a miss.
 
-#include "platform/platform.hpp"
+#include "platform/paths.hpp"
+
 #include "text/path_parts.hpp"
 
 #include <system_error>

@@ -163,7 +163,7 @@ TEST(Stops, ASignalRemovesTheFileInProgressAndNamesTheArchiveCutShort) {
         }
         const ChildEnd end = inChild(
             [&] {
-                installInterruptCleanup();
+                kormalt::platform::removeUnfinishedFilesOnStop();
                 setWriteFaultHook(stopAt("big.dds", 100000, c.signal));
                 return converterIn(
                     {"-unpack", archive.string(), "-xdb", "-dir", out.string(), "-threads", "1"});
@@ -191,7 +191,7 @@ TEST(Stops, ASignalDuringPackLeavesTheOldArchiveAndNoHalfOne) {
     writeFile(archive, kPlayers);
     const ChildEnd end = inChild(
         [&] {
-            installInterruptCleanup();
+            kormalt::platform::removeUnfinishedFilesOnStop();
             setWriteFaultHook(stopAt("mod.db", 50000, SIGTERM));
             return converterIn(
                 {"-pack", (tmp / "tree").string(), "-xdb", "-out", archive.string()});
@@ -218,6 +218,20 @@ TEST(Stops, AnyNumberOfStopSignalsEndTheRunOnlyAfterItsCleanUp) {
         b.addFile("textures\\t" + std::to_string(i) + ".dds", contents.back());
     }
     writeFile(tmp / "gamedata.db0", b.build());
+    // A run without a stop counts the steps the trials spread over.
+    std::uint64_t steps = 0;
+    {
+        auto calls = std::make_shared<std::atomic<std::uint64_t>>(0);
+        FaultScope counting([=](WriteStep step, const fs::path&, std::uint64_t) {
+            calls->fetch_add(1);
+            return step == WriteStep::write ? WriteFault::shortWrite : WriteFault::none;
+        });
+        ASSERT_EQ(converterIn({"-unpack", (tmp / "gamedata.db0").string(), "-xdb", "-dir",
+                               (tmp / "counted").string(), "-threads", "4"}),
+                  0);
+        steps = calls->load();
+        ASSERT_GT(steps, 60u);
+    }
     const int signals[] = {SIGTERM, SIGINT, SIGHUP};
     for (int trial = 0; trial < 30; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -228,7 +242,7 @@ TEST(Stops, AnyNumberOfStopSignalsEndTheRunOnlyAfterItsCleanUp) {
         ASSERT_EQ(::pipe(ready), 0);
         // The hook's calls are counted over every thread; the trial's one tells the parent that
         // the run stands there now and holds that thread a moment.
-        const std::uint64_t at = 1 + std::uint64_t(trial) * 7;
+        const std::uint64_t at = 1 + std::uint64_t(trial) * (steps - 10) / 30;
         std::cout.flush();
         std::cerr.flush();
         const pid_t pid = ::fork();
@@ -236,7 +250,7 @@ TEST(Stops, AnyNumberOfStopSignalsEndTheRunOnlyAfterItsCleanUp) {
             ::close(ready[0]);
             sendStandardErrorTo(tmp / "err.txt");
             ::alarm(60);
-            installInterruptCleanup();
+            kormalt::platform::removeUnfinishedFilesOnStop();
             auto calls = std::make_shared<std::atomic<std::uint64_t>>(0);
             const int tell = ready[1];
             setWriteFaultHook([=](WriteStep step, const fs::path&, std::uint64_t) {

@@ -1,7 +1,8 @@
 // Text decoding and the 8-bit code page on systems without an ANSI code page. The game's own
 // files are Windows-1251, so that is the code page used here.
 
-#include "platform/platform.hpp"
+#include "platform/text.hpp"
+
 #include "text/cp1251.hpp"
 #include "text/unicode.hpp"
 

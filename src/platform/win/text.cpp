@@ -1,6 +1,8 @@
 // Text: byte-order marks, the system's ANSI code page, and the system's collation.
 
-#include "platform/platform.hpp"
+#include "platform/text.hpp"
+
+#include "platform/collation.hpp"
 #include "platform/win/wide.hpp"
 #include "text/unicode.hpp"
 
