@@ -22,8 +22,9 @@ bool folderExists(const std::filesystem::path& path);
 // %s" (path, cause).
 std::string readFileBytes(const std::filesystem::path& path);
 
-// Writes the bytes whole or not at all, replacing what is at the path (writeFileWhole, below):
-// a link there is replaced, never written through. Raises FileError "Cannot create file "%s". %s".
+// Writes the bytes whole or not at all, replacing what is at the path (writeFileWhole in
+// safe_files.hpp): a link there is replaced, never written through. Raises FileError "Cannot create
+// file "%s". %s".
 void writeFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates the folder with every missing parent; reports nothing, returns whether it exists now.

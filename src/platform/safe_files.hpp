@@ -42,8 +42,9 @@ struct WrittenFile {
 //
 // Before anything is written, the constructor refuses a target that is a folder, FIFO, device
 // or socket (FileFault::IsAFolder, IsAPipe, IsADevice, IsASocket), and a target that is a
-// regular file this user cannot write (NoPermission), the same on every system. A symbolic or
-// hard link at the target is no reason to refuse: it is replaced.
+// regular file marked read-only (no write permission at all on POSIX, also for the superuser;
+// the read-only attribute on Windows) or one this user cannot write (NoPermission), the same on
+// every system. A symbolic or hard link at the target is no reason to refuse: it is replaced.
 //
 // Mode::CreateNew never replaces anything: commit() puts the file under the name only while no
 // file, link or folder holds it, atomically, and otherwise fails with FileFault::AlreadyExists
@@ -56,7 +57,8 @@ struct WrittenFile {
 // program still leaves the target whole, only a power cut right after may not.
 //
 // The temporary file is named ".kormalt-<16 hex digits>.tmp" in the target's folder (see
-// isWriterTemporaryName); only a crash or a power cut can leave one behind. A replaced regular
+// isWriterTemporaryName); only a crash or a power cut can leave one behind, or a stop in a
+// program that ends at once without removeUnfinishedFilesOnStop. A replaced regular
 // file's permission bits carry over to the new file (POSIX).
 // Every failure raises FileError for FileOperation::Write, "Cannot create file "%s". %s".
 class FileWriter {
