@@ -11,22 +11,24 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
 namespace {
 
 constexpr const char* kBuildUsage =
-    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-    "                                 [--output ПАПКА] [--list-only]\n"
+    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--classic]\n"
+    "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
     "                                 [--menu-key F1..F12] [--carried-menu]\n"
     "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
     "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
     "                  найденной игры\n"
-    "  --profile       профиль фильтров; без него config_shoc.ini, config_cs.ini или\n"
-    "                  config_cop.ini рядом с программой\n"
+    "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
+    "                  что он подключает), как её читает игра\n"
+    "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
+    "  --profile       профиль фильтров классической сборки (только с --classic); без него\n"
+    "                  config_shoc.ini, config_cs.ini или config_cop.ini рядом с программой\n"
     "  --output        папка, в которой создаётся gamedata; без неё — папка программы\n"
     "  --list-only     записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n"
     "  --menu-key      клавиша, которой меню спавна открывается в главном меню игры; без неё F1\n"
@@ -49,65 +51,49 @@ public:
     void showNote(const std::string& text) override { showMessage(text); }
 };
 
-int usageError(const std::string& text) {
-    std::cerr << text << '\n' << kBuildUsage;
-    return 2;
-}
-
 } // namespace
 
 int buildCommand(const Args& args) {
-    std::optional<Edition> edition;
-    spawnlist::BuildOptions options;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kBuildUsage;
-            return 0;
-        }
-        if (arg != "--list-only" && arg != "--carried-menu" && arg != "--edition" &&
-            arg != "--gamedata" && arg != "--profile" && arg != "--output" && arg != "--menu-key") {
-            return usageError("Неизвестный параметр \"" + arg + "\".");
-        }
-        if (!given.insert(arg).second) {
-            return usageError("Параметр " + arg + " указан больше одного раза.");
-        }
-        if (arg == "--list-only") {
-            options.listOnly = true;
-            continue;
-        }
-        if (arg == "--carried-menu") {
-            options.carriedMenu = true;
-            continue;
-        }
-        // What looks like the next option is never taken for this one's value.
-        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError("У параметра " + arg + " нет значения.");
-        }
-        const std::string& v = args[++i];
-        if (arg == "--edition") {
-            edition = editionFromId(v);
-            if (!edition) {
-                return usageError("Неизвестная игра \"" + v + "\": нужна soc, cs или cop.");
-            }
-        } else if (arg == "--gamedata") {
-            options.gamedata = platform::pathFromUtf8(v);
-        } else if (arg == "--menu-key") {
-            const auto key = menuhook::parseMenuKey(v);
-            if (!key) {
-                return usageError("Неизвестная клавиша \"" + v + "\": нужна одна от F1 до F12.");
-            }
-            options.menuKey = *key;
-        } else if (arg == "--profile") {
-            options.profile = platform::pathFromUtf8(v);
-            options.profileRequired = true;
-        } else {
-            options.outputBase = platform::pathFromUtf8(v);
-        }
+    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
+                                               {"--gamedata", true},
+                                               {"--profile", true},
+                                               {"--output", true},
+                                               {"--menu-key", true},
+                                               {"--list-only"},
+                                               {"--classic"},
+                                               {"--carried-menu"}});
+    if (parsed.help) {
+        std::cout << kBuildUsage;
+        return 0;
     }
-    if (!edition) {
-        return usageError("Не указана игра (--edition soc|cs|cop).");
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, kBuildUsage);
+    }
+    spawnlist::BuildOptions options;
+    options.source = parsed.has("--classic") ? spawnlist::ListSource::Classic
+                                             : spawnlist::ListSource::WholeConfiguration;
+    if (parsed.has("--profile") && options.source != spawnlist::ListSource::Classic) {
+        return usageError({UsageMistakeKind::ProfileNeedsClassic, {}}, kBuildUsage);
+    }
+    options.listOnly = parsed.has("--list-only");
+    options.carriedMenu = parsed.has("--carried-menu");
+    if (const auto key = parsed.value("--menu-key")) {
+        const auto menuKey = menuhook::parseMenuKey(*key);
+        if (!menuKey) {
+            return usageError({UsageMistakeKind::UnknownMenuKey, *key}, kBuildUsage);
+        }
+        options.menuKey = *menuKey;
+    }
+    if (const auto gamedata = parsed.value("--gamedata")) {
+        options.gamedata = platform::pathFromUtf8(*gamedata);
+    }
+    if (const auto profile = parsed.value("--profile")) {
+        options.profile = platform::pathFromUtf8(*profile);
+        options.profileRequired = true;
+    }
+    if (const auto output = parsed.value("--output")) {
+        options.outputBase = platform::pathFromUtf8(*output);
     }
     if (options.gamedata) {
         if (const auto problem = folderProblem(*options.gamedata)) {
@@ -116,7 +102,7 @@ int buildCommand(const Args& args) {
             return 1;
         }
     }
-    if (!options.profileRequired) {
+    if (!options.profileRequired && options.source == spawnlist::ListSource::Classic) {
         const std::filesystem::path profile =
             platform::programFolder() / std::string(editionInfo(*edition).profile);
         if (!platform::fileExists(profile)) {

@@ -73,6 +73,7 @@ TEST(Cli, UsageErrorsAndInformation) {
         {{"unpack", "--ww", "--edition", "soc", "--ww"}, 2},
         {{"build", "--edition", "cop", "--menu-key", "F13"}, 2},
         {{"build", "--edition", "cop", "--menu-key"}, 2},
+        {{"build", "--edition", "cop", "--profile", "p.ini"}, 2}, // the classic build's option
         {{"install"}, 2},
         {{"install", "--edition", "cop", "--bogus"}, 2},
         {{"install", "--edition", "cop", "--game-dir"}, 2},
@@ -85,6 +86,63 @@ TEST(Cli, UsageErrorsAndInformation) {
         CliRun run = cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args.back());
         EXPECT_FALSE(run.err.empty() && run.out.empty());
+    }
+}
+
+TEST(Cli, AProfileWithoutTheClassicBuildNamesTheClassicBuild) {
+    CliRun run = cli({"build", "--edition", "cop", "--profile", "p.ini", "--list-only"});
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.at(0).find("--classic"), std::string::npos) << run.err.at(0);
+}
+
+TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
+    struct Case {
+        std::vector<std::string> args; // after the command's name
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "Не указана игра: --edition soc|cs|cop"},
+        {{"--edition", "cop", "--bogus"}, "Неизвестный параметр: --bogus"},
+        {{"positional"}, "Неизвестный параметр: positional"},
+        {{"--edition"}, "Нет значения у параметра --edition"},
+        {{"--edition", ""}, "Нет значения у параметра --edition"},
+        {{"--edition", "--help"}, "Нет значения у параметра --edition"},
+        {{"--edition", "cop", "--edition", "cs"}, "Параметр --edition указан больше одного раза"},
+        {{"--edition", "tch"}, "Неизвестная игра: tch (нужно soc, cs или cop)"},
+    };
+    for (const char* command : {"build", "unpack", "install", "uninstall"}) {
+        for (const auto& c : cases) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), command);
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.out.empty());
+            ASSERT_GE(run.err.size(), 2u);
+            EXPECT_EQ(run.err[0], c.says);
+            EXPECT_EQ(
+                run.err[1].rfind(std::string("Использование: kormalt-cli ") + command + " ", 0), 0u)
+                << run.err[1];
+        }
+    }
+    // The options of one command are mistakes in another, told the same way.
+    const std::pair<std::vector<std::string>, std::string> foreign[] = {
+        {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
+        {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
+        {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
+        {{"build", "--edition", "cop", "--menu-key", "F13"},
+         "Неизвестная клавиша: F13 (нужна одна от F1 до F12)"},
+        {{"unpack", "--ww", "--edition", "soc", "--ww"}, "Параметр --ww указан больше одного раза"},
+        {{"build", "--list-only", "--edition", "cop", "--list-only"},
+         "Параметр --list-only указан больше одного раза"},
+    };
+    for (const auto& [args, says] : foreign) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err[0], says);
     }
 }
 
@@ -153,9 +211,9 @@ TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
     // SoC's default is "gamedata\" itself, taken from the current folder.
     tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
-    CliRun run = cli(
-        {"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"},
-        tree.path());
+    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out", "--classic",
+                      "--profile", "none.ini"},
+                     tree.path());
     EXPECT_EQ(run.exitCode, 0);
     const std::string& S = kormalt::testing::kSep;
     EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S +
@@ -176,7 +234,7 @@ TEST(Cli, FullBuildInstallsThePayload) {
     tree.write("none.ini", "");
     CliRun run =
         cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-             "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
+             "--classic", "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
              kormalt::testing::text(tree / "out")});
     const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
     EXPECT_EQ(run.exitCode, 0);
@@ -190,9 +248,9 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
     fs::create_directories(tree / "folder.ini");
     for (const char* profile : {"missing.ini", "folder.ini"}) {
         const std::string named = kormalt::testing::text(tree / profile);
-        CliRun run =
-            cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-                 "--profile", named, "--output", kormalt::testing::text(tree / "out")});
+        CliRun run = cli({"build", "--edition", "cop", "--gamedata",
+                          kormalt::testing::text(tree / "gd"), "--classic", "--profile", named,
+                          "--output", kormalt::testing::text(tree / "out")});
         EXPECT_EQ(run.exitCode, 2) << profile;
         ASSERT_EQ(run.err.size(), 1u) << profile;
         EXPECT_NE(run.err[0].find("\"" + named + "\""), std::string::npos) << run.err[0];
@@ -210,6 +268,7 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
                   "cop",
                   "--gamedata",
                   kormalt::testing::text(tree / "gd"),
+                  "--classic",
                   "--list-only",
                   "--output",
                   kormalt::testing::text(tree / "out")};
@@ -366,15 +425,10 @@ TEST(Cli, TheGamesOwnMainMenuScriptGetsTheChosenKeyAndTheBuildSaysSo) {
                             "\treturn true\r\nend\r\n";
     tree.write("gd/scripts/ui_main_menu.script", own);
     tree.write("none.ini", "");
-    const std::vector<std::string> build = {"build",
-                                            "--edition",
-                                            "cs",
-                                            "--gamedata",
-                                            text(tree / "gd"),
-                                            "--profile",
-                                            text(tree / "none.ini"),
-                                            "--output",
-                                            text(tree / "out")};
+    const std::vector<std::string> build = {
+        "build",           "--edition",       "cs",        "--gamedata",
+        text(tree / "gd"), "--classic",       "--profile", text(tree / "none.ini"),
+        "--output",        text(tree / "out")};
     const fs::path written = tree / "out/gamedata/scripts/ui_main_menu.script";
 
     std::vector<std::string> args = build;
@@ -409,8 +463,8 @@ TEST(Cli, InstallIntoTheGameAndUninstallAgain) {
     TempFolder tree;
     tree.write("gd/config/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
-    ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--profile",
-                   text(tree / "none.ini"), "--output", text(tree / "out")})
+    ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--classic",
+                   "--profile", text(tree / "none.ini"), "--output", text(tree / "out")})
                   .exitCode,
               0);
     const fs::path game = tree / "SoC game";
