@@ -8,7 +8,7 @@ namespace kormalt::converter {
 namespace platform = kormalt::platform;
 
 std::string causeOf(const platform::FileError& error) {
-    if (error.systemCode() == 0) {
+    if (error.refused()) {
         const std::string kind = platform::kindTextEnglish(error.fault());
         if (!kind.empty()) {
             return kind + (error.operation() == platform::FileOperation::Read ? ", not a file"

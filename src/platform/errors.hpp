@@ -54,12 +54,21 @@ public:
     FileFault fault() const { return m_fault; }
     int systemCode() const { return m_systemCode; } // errno or GetLastError(); 0 for a refusal
     const std::string& russianText() const { return m_russian; }
+    // The program refused what stands at the path (a folder, a pipe, a file marked read-only)
+    // before the system failed at anything; such a refusal may still carry the code that the
+    // system would give for it.
+    bool refused() const { return m_refused || m_systemCode == 0; }
+    FileError& markRefused() {
+        m_refused = true;
+        return *this;
+    }
 
 private:
     FileOperation m_operation;
     std::filesystem::path m_path;
     FileFault m_fault;
     int m_systemCode;
+    bool m_refused = false;
     std::string m_russian;
 };
 

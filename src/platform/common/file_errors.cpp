@@ -150,6 +150,21 @@ std::string faultTextRussian(FileFault fault, int systemCode, std::uint64_t limi
     return "ошибка системы " + std::to_string(systemCode);
 }
 
+std::string kindTextEnglish(FileFault fault) {
+    switch (fault) {
+    case FileFault::IsAFolder:
+        return "a folder";
+    case FileFault::IsAPipe:
+        return detail::pipeKindText();
+    case FileFault::IsADevice:
+        return "a device";
+    case FileFault::IsASocket:
+        return "a socket";
+    default:
+        return {};
+    }
+}
+
 FileError fileError(FileOperation operation, const std::filesystem::path& path, int systemCode) {
     return detail::makeFileError(operation, path, faultOfSystemError(systemCode), systemCode);
 }

@@ -155,7 +155,10 @@ FileWriter::FileWriter(const fs::path& target, const Options& options)
         if (look.readOnly) {
             // The rename would replace a file that refuses writing; it is refused as writing
             // into it would be, the same on every system.
-            s.refuse(FileFault::NoPermission);
+            auto error = fileError(FileOperation::Write, target,
+                                   detail::systemCodeOfFault(FileFault::NoPermission));
+            s.drop();
+            throw error.markRefused();
         }
     }
     s.failIfFaulted(WriteStep::create);

@@ -20,6 +20,9 @@ namespace kormalt::platform::detail {
 // The path as messages show it (Windows: the full path, as Explorer would show it).
 std::filesystem::path pathForMessages(const std::filesystem::path& path);
 
+// What a named pipe is called in the converter's words ("a FIFO (named pipe)", "a pipe").
+const char* pipeKindText();
+
 // The system's error code that stands for an injected fault (ENOSPC, ERROR_DISK_FULL, ...).
 int systemCodeOfFault(FileFault fault);
 

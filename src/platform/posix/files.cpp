@@ -169,19 +169,12 @@ std::string faultTextEnglish(FileFault fault, int systemCode) {
     }
 }
 
-std::string kindTextEnglish(FileFault fault) {
-    switch (fault) {
-    case FileFault::IsAFolder:
-        return "a folder";
-    case FileFault::IsAPipe:
-        return "a FIFO (named pipe)";
-    case FileFault::IsADevice:
-        return "a device";
-    case FileFault::IsASocket:
-        return "a socket";
-    default:
-        return {};
-    }
+namespace detail {
+
+const char* pipeKindText() {
+    return "a FIFO (named pipe)";
 }
+
+} // namespace detail
 
 } // namespace kormalt::platform

@@ -373,9 +373,12 @@ int WriterSystem::stoppingCode() {
     return EINTR;
 }
 
-int WriterSystem::write(const char* data, std::size_t size, std::size_t& put) {
+namespace {
+
+// One write through `call`, tried again when a signal cut it short before it began.
+template <typename Call> int writeOnce(Call&& call, std::size_t& put) {
     for (;;) {
-        const ssize_t n = ::write(static_cast<int>(m_file), data, size);
+        const ssize_t n = call();
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -387,20 +390,17 @@ int WriterSystem::write(const char* data, std::size_t size, std::size_t& put) {
     }
 }
 
+} // namespace
+
+int WriterSystem::write(const char* data, std::size_t size, std::size_t& put) {
+    return writeOnce([&] { return ::write(static_cast<int>(m_file), data, size); }, put);
+}
+
 int WriterSystem::writeAt(std::uint64_t offset, const char* data, std::size_t size,
                           std::size_t& put) {
-    for (;;) {
-        const ssize_t n =
-            ::pwrite(static_cast<int>(m_file), data, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return errno;
-        }
-        put = static_cast<std::size_t>(n);
-        return n == 0 ? ENOSPC : 0;
-    }
+    return writeOnce(
+        [&] { return ::pwrite(static_cast<int>(m_file), data, size, static_cast<off_t>(offset)); },
+        put);
 }
 
 int WriterSystem::flush() {
