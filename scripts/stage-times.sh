@@ -47,7 +47,7 @@ kormalt_stage() {
 # kormalt_note_cpu <name> <pid>: notes the processor time so far of a process no stage waits for
 # (a persistent wineserver).
 kormalt_note_cpu() {
-    [[ -n "${KORMALT_STAGE_TIMES:-}" && -r "/proc/$2/stat" ]] || return 0
+    [[ -n "${KORMALT_STAGE_TIMES:-}" && -n "$2" && -r "/proc/$2/stat" ]] || return 0
     local line fields
     read -r line <"/proc/$2/stat"
     read -r -a fields <<<"${line##*) }"

@@ -154,6 +154,8 @@ wineserver -k
 wineserver -w
 kormalt_wine_prefix "$build/wineprefix-display" 96 "$build/wineprefix-made"
 rm -rf "$build/wineprefix-made"
+# Here too one server for every program started below, not one for each.
+wineserver -p
 portable_root="$WINEPREFIX/drive_c/$portable_name"
 rm -rf "$portable_root"
 mkdir -p "$portable_root"

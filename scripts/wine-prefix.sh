@@ -96,7 +96,7 @@ kormalt_stop_xvfb() {
 # kormalt_wineserver_pid: the process id of the running server of $WINEPREFIX, if any.
 kormalt_wineserver_pid() {
     local pid
-    for pid in $(pgrep -x wineserver || true); do
+    for pid in $(pgrep -x "wineserver(64)?" || true); do
         if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
             echo "$pid"
             return 0
