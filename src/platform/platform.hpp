@@ -8,6 +8,7 @@
 
 #include "platform/collation.hpp"
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/files.hpp"
 #include "platform/folder_lock.hpp"
 #include "platform/hashing.hpp"

@@ -5,6 +5,7 @@
 #include "platform/registry.hpp"
 
 #include "platform/errors.hpp"
+#include "platform/file_names.hpp"
 #include "platform/files.hpp"
 #include "platform/paths.hpp"
 #include "text/path_parts.hpp"

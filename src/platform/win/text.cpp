@@ -3,6 +3,7 @@
 #include "platform/text.hpp"
 
 #include "platform/collation.hpp"
+#include "platform/file_names.hpp"
 #include "platform/win/wide.hpp"
 #include "text/unicode.hpp"
 
@@ -99,6 +100,23 @@ void sortNoCase(std::vector<std::string>& names) {
     for (auto& k : keyed)
         sorted.push_back(std::move(names[k.index]));
     names = std::move(sorted);
+}
+
+std::string fileNameKey(std::string_view utf8) {
+    const std::wstring wide = win::toWide(utf8);
+    if (wide.empty() || wide.size() > INT_MAX) {
+        return std::string(utf8);
+    }
+    // The invariant capitals, one UTF-16 unit for another, as the file systems compare names.
+    std::wstring upper(wide.size(), L'\0');
+    const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                                static_cast<int>(wide.size()), upper.data(),
+                                static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    if (n <= 0) {
+        return std::string(utf8);
+    }
+    upper.resize(static_cast<std::size_t>(n));
+    return win::fromWide(upper);
 }
 
 } // namespace kormalt::platform
