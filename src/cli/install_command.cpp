@@ -3,8 +3,8 @@
 
 #include "cli/commands.hpp"
 #include "core/edition.hpp"
-#include "core/user_port.hpp"
 #include "install/game_install.hpp"
+#include "install/messages.hpp"
 #include "platform/platform.hpp"
 
 #include <exception>
@@ -33,30 +33,6 @@ constexpr const char* kUninstallUsage =
     "  --game-dir  папка игры; без неё берётся папка найденной игры\n"
     "Убирает из игры всё, что туда записали установки, и возвращает на место файлы игры из\n"
     "папки kormalt-backup. Файлы, изменённые после установки, остаются как есть.\n";
-
-class TerminalPort : public UserPort {
-public:
-    explicit TerminalPort(bool folderGiven) : m_folderGiven(folderGiven) {}
-
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        if (preselect.empty()) {
-            std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
-            return std::nullopt;
-        }
-        return preselect;
-    }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
-    void showNote(const std::string& text) override {
-        if (!m_folderGiven) {
-            std::cout << text << std::endl;
-        }
-    }
-    bool confirm(const std::string& /*question*/) override { return true; }
-
-private:
-    bool m_folderGiven;
-};
 
 int usageError(const std::string& text, const char* usage) {
     std::cerr << text << '\n' << usage;
@@ -103,16 +79,27 @@ int installOrUninstall(const Args& args, bool install) {
         return usageError("Не указана игра (--edition soc|cs|cop).", usage);
     }
 
-    TerminalPort port(gameDir.has_value());
     try {
-        const install::Report report =
-            install ? install::installIntoGame(*edition, port, {gameDir, from, std::nullopt})
-                    : install::uninstallFromGame(*edition, port, {gameDir, std::nullopt});
-        if (report.outcome == install::Outcome::Cancelled &&
-            report.message == "Папка не выбрана.") {
-            return 1; // the port has said what to do
+        // The command is the person's answer to the window's question; the folder is the one
+        // given, or else the game found.
+        std::string where;
+        if (!gameDir) {
+            const auto found =
+                install
+                    ? install::offeredGame(*edition, gamefind::systemSearchPlaces())
+                    : install::offeredGameForUninstall(*edition, gamefind::systemSearchPlaces());
+            if (!found) {
+                std::cerr << install::noGameFoundText() << '\n';
+                return 1;
+            }
+            std::cout << install::foundNote(*found) << std::endl;
+            gameDir = found->folder;
+            where = found->where;
         }
-        (report.succeeded() ? std::cout : std::cerr) << report.message << '\n';
+        const install::Report report =
+            install ? install::installIntoGame(*edition, {*gameDir, from, true, where})
+                    : install::uninstallFromGame({*gameDir, true, where});
+        (report.succeeded() ? std::cout : std::cerr) << install::messageOf(report) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {
         std::cerr << kOutOfMemoryText << '\n';

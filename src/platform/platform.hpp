@@ -345,6 +345,10 @@ RemoveOutcome removeWrittenFile(const WrittenFile& file);
 // either case), for files a record lists by their hash. A link at the path is never followed or
 // removed.
 RemoveOutcome removeFileWithHash(const std::filesystem::path& path, std::string_view sha256);
+// The same; on Failed, `failure` holds why (FileOperation::Remove: "Cannot delete file "%s". %s"),
+// so that a caller can say what the person can do about it.
+RemoveOutcome removeFileWithHash(const std::filesystem::path& path, std::string_view sha256,
+                                 std::optional<FileError>& failure);
 
 // --- Fault injection for tests ------------------------------------------------------------------
 
@@ -361,6 +365,9 @@ struct WriteFaults {
     FileFault failAs = FileFault::NoSpace;
     bool failFlush = false;  // the flush to the disk fails (fsync, FlushFileBuffers): EIO
     bool failRename = false; // the final rename fails (EACCES, ERROR_ACCESS_DENIED)
+    // A checked removal (removeWrittenFile, removeFileWithHash) of a file that passed its checks
+    // fails as a file without the right to remove it does (EACCES, ERROR_ACCESS_DENIED).
+    bool failRemove = false;
 };
 void setWriteFaultsForTests(const WriteFaults& faults);
 void clearWriteFaultsForTests();

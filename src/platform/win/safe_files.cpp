@@ -161,8 +161,8 @@ bool moveIntoPlace(const std::wstring& from, const std::wstring& to, bool replac
     }
 }
 
-RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
-                            const std::string& sha256) {
+RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
+                              const std::string& sha256) {
     if (isDeviceName(path)) {
         return RemoveOutcome::Different;
     }
@@ -198,6 +198,10 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
     if (hash.finishHex() != sha256) {
         return RemoveOutcome::Different;
     }
+    if (const auto faults = detail::activeWriteFaults(); faults && faults->failRemove) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return RemoveOutcome::Failed;
+    }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
@@ -205,6 +209,21 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
         return RemoveOutcome::Failed;
     }
     return file.close() ? RemoveOutcome::Removed : RemoveOutcome::Failed;
+}
+
+// removeCheckedAs with the cause of a failure: the last error at the failing call, as a
+// FileError.
+RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
+                            const std::string& sha256,
+                            std::optional<FileError>* failure = nullptr) {
+    SetLastError(ERROR_SUCCESS);
+    const RemoveOutcome outcome = removeCheckedAs(path, identity, sha256);
+    if (outcome == RemoveOutcome::Failed && failure != nullptr) {
+        const DWORD code = GetLastError();
+        *failure = fileError(FileOperation::Remove, path,
+                             static_cast<int>(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE));
+    }
+    return outcome;
 }
 
 } // namespace
@@ -529,6 +548,12 @@ RemoveOutcome removeWrittenFile(const WrittenFile& file) {
 
 RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256) {
     return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)));
+}
+
+RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256,
+                                 std::optional<FileError>& failure) {
+    failure.reset();
+    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)), &failure);
 }
 
 } // namespace kormalt::platform
