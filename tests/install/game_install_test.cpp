@@ -619,6 +619,25 @@ TEST_F(GameInstall, AFileThatCannotBeRemovedIsNamedWithItsCause) {
     EXPECT_EQ(snapshot(m_game), before);
 }
 
+TEST_F(GameInstall, ASecondRunWhileOneIsUnderWaySaysTheFolderIsBusy) {
+    ASSERT_EQ(install().outcome, Outcome::Done);
+    std::vector<Report> meanwhile;
+    setStepHookForTests([&](std::string_view) {
+        setStepHookForTests({});
+        meanwhile.push_back(installIntoGame(Edition::CoP, {m_game, m_build, true, {}}));
+        meanwhile.push_back(uninstallFromGame({m_game, true, {}}));
+    });
+    writeBuild("[weapons]\r\nwpn_pm\r\n");
+    const Report second = install();
+    ASSERT_EQ(second.outcome, Outcome::Done) << messageOf(second);
+    ASSERT_EQ(meanwhile.size(), 2u);
+    EXPECT_EQ(messageOf(meanwhile[0]),
+              "В этой папке игры уже идёт установка или удаление меню спавна. Ничего не записано.");
+    EXPECT_EQ(messageOf(meanwhile[1]),
+              "В этой папке игры уже идёт установка или удаление меню спавна. Ничего не изменено.");
+    EXPECT_EQ(contentOf(inGame("gamedata/scripts/spawn_list.ltx")), "[weapons]\r\nwpn_pm\r\n");
+}
+
 // --- Runs ended part-way, as by a kill ----------------------------------------------------------
 
 // Runs the trial child, which ends itself at its `stopAt`-th step; its exit status.
