@@ -567,6 +567,32 @@ std::vector<RecordLook> lookAtRecords(const Report& report, const std::vector<Re
     return looks;
 }
 
+// Whether nothing but folders (or nothing at all) is in the folder.
+bool holdsOnlyFolders(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isRealFolder(it->path())) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+// No record, and nothing a run ended early left: the backup folder holds only the copies of
+// files the player had changed, which are not the uninstall's to touch, nor is the folder.
+bool nothingLeftIn(const fs::path& game, const fs::path& backupRoot) {
+    const RecordsRead read = readRecords(backupRoot);
+    if (!read.records.empty() || read.problem != Problem::None ||
+        fs::exists(
+            entryStatus(backupRoot / platform::pathFromUtf8(platform::kFolderLockFileName))) ||
+        holdsOnlyFolders(backupRoot)) {
+        return false;
+    }
+    const Leftovers leftovers = findLeftovers(game, backupRoot, {});
+    return leftovers.temporaryFiles.empty() &&
+           std::none_of(leftovers.emptyTrees.begin(), leftovers.emptyTrees.end(), holdsOnlyFolders);
+}
+
 Report uninstallLocked(Report report, const fs::path& backupRoot, bool confirmed) {
     const RecordsRead read = readRecords(backupRoot);
     if (read.problem != Problem::None) {
@@ -614,7 +640,7 @@ Report uninstallFromGame(const UninstallInputs& inputs) {
     report.gameFolder = inputs.gameFolder;
     report.gameFoundWhere = inputs.foundWhere;
     const fs::path backupRoot = report.gameFolder / platform::pathFromUtf8(kBackupFolderName);
-    if (!isRealFolder(backupRoot)) {
+    if (!isRealFolder(backupRoot) || nothingLeftIn(report.gameFolder, backupRoot)) {
         return ending(report, Outcome::NothingToUndo);
     }
     Report result;
