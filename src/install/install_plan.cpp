@@ -100,59 +100,71 @@ private:
 
     void planFile(std::size_t index, std::size_t j) {
         const RecordedFile& file = m_records[index].record.files[j];
-        const Entry& copy = m_records[index].copies[j];
         Entry& target = now(index, j);
         if (!file.replacedSha256) {
-            if (target.isFile(file.sha256)) {
-                step(UninstallStep::Kind::RemoveFile, index, file.path, file.sha256);
-                target = Entry{};
-                m_plan.removed.push_back(file.path);
-            } else if (target.kind != Entry::Kind::Absent) {
-                addOnce(m_plan.leftChanged, file.path);
-            }
-            return;
-        }
-        const std::string& replaced = *file.replacedSha256;
-        const bool haveCopy = copy.isFile(replaced);
-        if (target.isFile(file.sha256)) {
-            if (!haveCopy) {
-                // The player's copy of the game's file is gone: the file stays as the install
-                // wrote it, and the rest goes on.
-                addOnce(m_plan.leftWithoutCopy, file.path);
-                return;
-            }
-            step(UninstallStep::Kind::Restore, index, file.path, replaced, file.sha256);
-            target = Entry{Entry::Kind::File, replaced};
-            // Back to what an older install wrote is a step on the way, not the game's own file.
-            if (!writtenBefore(index, file.path, replaced)) {
-                m_plan.restored.push_back(file.path);
-            }
-        } else if (target.isFile(replaced)) {
+            planAdded(index, file, target);
+        } else if (target.isFile(file.sha256)) {
+            planRestore(index, file, m_records[index].copies[j].isFile(*file.replacedSha256),
+                        target);
+        } else if (target.isFile(*file.replacedSha256)) {
             // Put back already (an uninstall that was stopped, an install that never got to
             // this file): only the copy is left to go.
-            if (haveCopy) {
-                step(UninstallStep::Kind::RemoveCopy, index, file.path, replaced);
+            if (m_records[index].copies[j].isFile(*file.replacedSha256)) {
+                step(UninstallStep::Kind::RemoveCopy, index, file.path, *file.replacedSha256);
             }
         } else {
-            // A file left for want of a newer copy is named as that, not as changed.
-            if (std::find(m_plan.leftWithoutCopy.begin(), m_plan.leftWithoutCopy.end(),
-                          file.path) == m_plan.leftWithoutCopy.end()) {
-                addOnce(m_plan.leftChanged, file.path);
-            }
-            if (!haveCopy) {
-                return;
-            }
-            if (writtenBefore(index, file.path, replaced)) {
-                step(UninstallStep::Kind::RemoveCopy, index, file.path, replaced);
-                return;
-            }
-            auto kept = std::find_if(m_plan.keptCopies.begin(), m_plan.keptCopies.end(),
-                                     [&](const auto& k) { return k.first == file.path; });
-            if (kept == m_plan.keptCopies.end()) {
-                m_plan.keptCopies.emplace_back(file.path, index);
-            } else {
-                kept->second = index; // the older install's copy is the one from before any
-            }
+            planChanged(index, file, m_records[index].copies[j].isFile(*file.replacedSha256));
+        }
+    }
+
+    // A file the install added where there was none.
+    void planAdded(std::size_t index, const RecordedFile& file, Entry& target) {
+        if (target.isFile(file.sha256)) {
+            step(UninstallStep::Kind::RemoveFile, index, file.path, file.sha256);
+            target = Entry{};
+            m_plan.removed.push_back(file.path);
+        } else if (target.kind != Entry::Kind::Absent) {
+            addOnce(m_plan.leftChanged, file.path);
+        }
+    }
+
+    // A file that still holds what the install wrote over the game's.
+    void planRestore(std::size_t index, const RecordedFile& file, bool haveCopy, Entry& target) {
+        const std::string& replaced = *file.replacedSha256;
+        if (!haveCopy) {
+            // The player's copy of the game's file is gone: the file stays as the install
+            // wrote it, and the rest goes on.
+            addOnce(m_plan.leftWithoutCopy, file.path);
+            return;
+        }
+        step(UninstallStep::Kind::Restore, index, file.path, replaced, file.sha256);
+        target = Entry{Entry::Kind::File, replaced};
+        // Back to what an older install wrote is a step on the way, not the game's own file.
+        if (!writtenBefore(index, file.path, replaced)) {
+            m_plan.restored.push_back(file.path);
+        }
+    }
+
+    // A replaced file the player changed since (or took away, or put a link at).
+    void planChanged(std::size_t index, const RecordedFile& file, bool haveCopy) {
+        // A file left for want of a newer copy is named as that, not as changed.
+        if (std::find(m_plan.leftWithoutCopy.begin(), m_plan.leftWithoutCopy.end(), file.path) ==
+            m_plan.leftWithoutCopy.end()) {
+            addOnce(m_plan.leftChanged, file.path);
+        }
+        if (!haveCopy) {
+            return;
+        }
+        if (writtenBefore(index, file.path, *file.replacedSha256)) {
+            step(UninstallStep::Kind::RemoveCopy, index, file.path, *file.replacedSha256);
+            return;
+        }
+        auto kept = std::find_if(m_plan.keptCopies.begin(), m_plan.keptCopies.end(),
+                                 [&](const auto& k) { return k.first == file.path; });
+        if (kept == m_plan.keptCopies.end()) {
+            m_plan.keptCopies.emplace_back(file.path, index);
+        } else {
+            kept->second = index; // the older install's copy is the one from before any
         }
     }
 
