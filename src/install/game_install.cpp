@@ -24,7 +24,11 @@ constexpr std::string_view kGamedata = "gamedata";
 constexpr std::uint64_t kFileLimit = std::uint64_t{64} << 20;
 constexpr std::uint64_t kRecordLimit = std::uint64_t{1} << 20;
 
+// What stands at the path itself; a link (on Windows any reparse point) as a link.
 fs::file_status entryStatus(const fs::path& path) {
+    if (platform::isLink(path)) {
+        return fs::file_status(fs::file_type::symlink);
+    }
     std::error_code ec;
     return fs::symlink_status(path, ec);
 }
@@ -264,6 +268,8 @@ Leftovers findLeftovers(const fs::path& game, const fs::path& backupRoot,
                 !fs::exists(entryStatus(it->path() / platform::pathFromUtf8(kRecordFileName)))) {
                 leftovers.emptyTrees.push_back(it->path());
             }
+        } else {
+            it.disable_recursion_pending(); // never into a link's folder
         }
     }
     return leftovers;

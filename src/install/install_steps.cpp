@@ -31,7 +31,7 @@ void at(std::string_view step) {
 bool isRealFolder(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(path, ec);
-    return fs::is_directory(status) && !fs::is_symlink(status);
+    return fs::is_directory(status) && !fs::is_symlink(status) && !platform::isLink(path);
 }
 
 // The safe writer with a step before it starts, one half-way and one before the rename, so that

@@ -506,7 +506,9 @@ TEST_F(GameInstall, AnInstalledFileReplacedByALinkCountsAsChanged) {
     for (const char* path :
          {"gamedata/scripts/ui_cheat_main.script", "gamedata/scripts/ui_main_menu.script"}) {
         fs::remove(inGame(path));
-        if (!kormalt::testing::makeFileSymlink(outside, inGame(path))) {
+        if (!kormalt::testing::makeFileSymlink(outside, inGame(path)) ||
+            !platform::isLink(inGame(path))) {
+            // Wine makes the link, but tells it apart from a file to no program.
             GTEST_SKIP() << "no file links here";
         }
     }
@@ -542,7 +544,7 @@ TEST_F(GameInstall, AnythingButARegularFileInTheBuildIsRefusedAndNamed) {
     const Case cases[] = {
         {"link",
          [](const fs::path& o, const fs::path& at) {
-             return kormalt::testing::makeFileSymlink(o, at);
+             return kormalt::testing::makeFileSymlink(o, at) && platform::isLink(at);
          },
          "» в папке сборки — ссылка"},
         {"pipe",
