@@ -5,9 +5,11 @@
 #include "app/placement.hpp"
 #include "app/task_runner.hpp"
 #include "app/window_user_port.hpp"
+#include "gamefind/defaults.hpp"
 #include "install/game_install.hpp"
 #include "install/messages.hpp"
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 
 #include <QComboBox>
 #include <QLabel>
@@ -58,6 +60,19 @@ void BuildPage::buildLayout() {
         "Скопировать собранное в папку gamedata игры; заменяемые файлы игры сохраняются в "
         "папке kormalt-backup в папке игры"));
     anchors->place(m_installButton, QRect(4, 144, 104, 25));
+    m_listSourceChoice = new QComboBox(this);
+    m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
+    m_listSourceChoice->addItem(
+        QString::fromUtf8("Вся игра"),
+        static_cast<int>(kormalt::spawnlist::ListSource::WholeConfiguration));
+    m_listSourceChoice->addItem(QString::fromUtf8("По профилю"),
+                                static_cast<int>(kormalt::spawnlist::ListSource::Classic));
+    m_listSourceChoice->setToolTip(QString::fromUtf8(
+        "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, "
+        "что он подключает), "
+        "как её читает игра, с правилами платформ модов. По профилю: классическая сборка из "
+        "шести файлов игры с фильтрами config_*.ini"));
+    anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
     m_uninstallButton = makeButton(this, "uninstallButton", "Удалить из игры");
     m_uninstallButton->setToolTip(QString::fromUtf8(
         "Убрать из игры всё, что туда записали установки, и вернуть на место её файлы"));
@@ -77,15 +92,37 @@ QPixmap BuildPage::cover() const {
 }
 
 void BuildPage::startBuild(kormalt::Edition edition) {
+    if (m_tasks.running()) {
+        return;
+    }
+    kormalt::gamefind::OfferedFolder offered;
+    try {
+        const kormalt::gamefind::SearchPlaces places =
+            m_searchPlaces ? *m_searchPlaces : kormalt::gamefind::systemSearchPlaces();
+        offered = kormalt::gamefind::offeredBuildFolder(
+            edition, kormalt::gamefind::readInstallPath(edition, places.readRegistry), places);
+    } catch (const std::exception& error) {
+        showError(window(), QString::fromUtf8(error.what()));
+        return;
+    }
+    const std::optional<QString> chosen = app::chooseFolder(
+        window(), QString::fromStdString(kormalt::spawnlist::chooseGamedataTitle()),
+        QString::fromStdString(kormalt::platform::pathToUtf8(offered.folder)));
+    if (!chosen) {
+        app::showMessage(window(),
+                         QString::fromStdString(kormalt::spawnlist::noFolderChosenText()));
+        return;
+    }
     // The build works on a copy of the options, so that they may change while it runs.
-    TaskRunner::Task task;
-    kormalt::spawnlist::BuildOptions options = m_options;
-    options.menuKey =
+    kormalt::spawnlist::BuildInput input{
+        edition, kormalt::platform::pathFromUtf8(chosen->toStdString()), m_options};
+    input.options.menuKey =
         static_cast<kormalt::menuhook::MenuKey>(m_menuKeyChoice->currentData().toInt());
-    task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr), edition,
-                 options = std::move(options)]() mutable {
-        kormalt::spawnlist::runBuild(edition, port, options);
-    };
+    input.options.source =
+        static_cast<kormalt::spawnlist::ListSource>(m_listSourceChoice->currentData().toInt());
+    TaskRunner::Task task;
+    task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr),
+                 input = std::move(input)]() mutable { kormalt::spawnlist::runBuild(input, port); };
     m_tasks.start(std::move(task));
 }
 
@@ -167,7 +204,7 @@ void BuildPage::startInstall() {
     }
     TaskRunner::Task task;
     task.work = [&tasks = m_tasks, edition = *edition, from = m_options.outputBase,
-                 places = m_options.searchPlaces] {
+                 places = m_searchPlaces] {
         askAndRun(
             tasks, install::Job::Install, install::installFolderTitle(edition),
             install::offeredGame(edition,
@@ -182,7 +219,7 @@ void BuildPage::startInstall() {
 void BuildPage::startUninstall() {
     const auto edition = install::builtEdition(install::outputFolderOf(m_options.outputBase));
     TaskRunner::Task task;
-    task.work = [&tasks = m_tasks, edition, places = m_options.searchPlaces] {
+    task.work = [&tasks = m_tasks, edition, places = m_searchPlaces] {
         askAndRun(
             tasks, install::Job::Uninstall, install::uninstallFolderTitle(edition),
             install::offeredGameForUninstall(
@@ -200,6 +237,7 @@ void BuildPage::blockRunButtons(bool blocked) {
         button->setEnabled(!blocked);
     }
     m_menuKeyChoice->setEnabled(!blocked);
+    m_listSourceChoice->setEnabled(!blocked);
 }
 
 } // namespace kormalt::app

@@ -5,10 +5,13 @@
 // "TabSheet1" the page, "Button1", "Button5" and "Button2" the SoC, CS and CoP buttons, "Memo1"
 // the spawn list, "ProgressBar2" a bar that no build moves, "Image1" the cover; beside the build
 // buttons "menuKeyChoice" (with its caption "menuKeyCaption") picks the key that opens the spawn
-// menu from the game's main menu, and "installButton" and "uninstallButton" put the build's
-// output into the game and take it out again.
+// menu from the game's main menu, "listSourceChoice" whether the list
+// is read from the game's whole configuration or built by the filter profile (the classic build),
+// and "installButton" and "uninstallButton" put the build's output into the game and take it out
+// again.
 
 #include "core/edition.hpp"
+#include "gamefind/game_finder.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <QPixmap>
@@ -36,7 +39,8 @@ public:
     QPixmap cover() const;
 
 private:
-    // Starts the edition's build; does nothing while a task is under way.
+    // Asks for the folder to build from, the one worked out for the edition preselected, then
+    // starts the edition's build; does nothing while a task is under way.
     void startBuild(kormalt::Edition edition);
     // Installs the output into the game of the edition it was built for, or takes the installs
     // out of a game; each asks for the game folder (the game found preselected) and whether to
@@ -48,10 +52,13 @@ private:
 
     TaskRunner& m_tasks;
     kormalt::spawnlist::BuildOptions m_options;
+    // Where the game is looked for; unset: this machine's places.
+    std::optional<kormalt::gamefind::SearchPlaces> m_searchPlaces;
     QPushButton* m_buildSocButton = nullptr;
     QPushButton* m_buildCopButton = nullptr;
     QPushButton* m_buildCsButton = nullptr;
     QComboBox* m_menuKeyChoice = nullptr;
+    QComboBox* m_listSourceChoice = nullptr;
     QPushButton* m_installButton = nullptr;
     QPushButton* m_uninstallButton = nullptr;
     QPlainTextEdit* m_spawnListBox = nullptr;

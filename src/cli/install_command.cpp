@@ -35,32 +35,26 @@ constexpr const char* kUninstallUsage =
 
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    ParsedOptions parsed =
-        install ? parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}})
-                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
-    if (parsed.help) {
-        std::cout << usage;
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed =
+        install
+            ? readCommandLine(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}},
+                              usage, true, status)
+            : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
+                              status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, usage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    std::filesystem::path from;
-    if (const auto folder = parsed.value("--from")) {
-        from = platform::pathFromUtf8(*folder);
-    }
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const std::filesystem::path from = parsed->path("--from").value_or(std::filesystem::path());
 
     try {
         // The command is the person's answer to the window's question; the folder is the one
         // given, or else the game found.
+        std::optional<std::filesystem::path> folder = gameDir;
         std::string where;
-        if (!gameDir) {
+        if (!folder) {
             const auto found =
                 install
                     ? install::offeredGame(*edition, gamefind::systemSearchPlaces())
@@ -70,12 +64,12 @@ int installOrUninstall(const Args& args, bool install) {
                 return 1;
             }
             std::cout << install::foundNote(*found) << std::endl;
-            gameDir = found->folder;
+            folder = found->folder;
             where = found->where;
         }
         const install::Report report =
-            install ? install::installIntoGame(*edition, {*gameDir, from, true, where})
-                    : install::uninstallFromGame({*gameDir, true, where});
+            install ? install::installIntoGame(*edition, {*folder, from, true, where})
+                    : install::uninstallFromGame({*folder, true, where});
         (report.succeeded() ? std::cout : std::cerr) << install::messageOf(report) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {

@@ -1,11 +1,14 @@
 #include "gamefind/game_finder.hpp"
 
 #include "core/edition.hpp"
+#include "gamefind/messages.hpp"
 #include "gamefind/vdf.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdlib>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -115,21 +118,24 @@ std::optional<VdfNode> readVdfFile(const fs::path& file) {
 }
 
 // The Steam folder itself and every library its libraryfolders.vdf lists, each once.
-std::vector<fs::path> steamLibraries(const fs::path& steam, std::vector<fs::path>& seen) {
+// `seen` holds the libraries met so far, as their canonical spelling.
+std::vector<fs::path> steamLibraries(const fs::path& steam,
+                                     std::unordered_set<fs::path::string_type>& seen) {
     std::vector<fs::path> libraries;
     auto add = [&](const fs::path& library) {
+        // A library that is no folder holds no game: one look, before anything else is asked of
+        // it (the file may list tens of thousands).
         std::error_code ec;
+        if (!fs::is_directory(library, ec)) {
+            return;
+        }
         fs::path key = fs::weakly_canonical(library, ec);
         if (ec) {
             key = library;
         }
-        for (const auto& s : seen) {
-            if (s == key) {
-                return;
-            }
+        if (seen.insert(key.lexically_normal().native()).second) {
+            libraries.push_back(library);
         }
-        seen.push_back(key);
-        libraries.push_back(library);
     };
     add(steam);
     const auto steamapps = childNoCase(steam, "steamapps");
@@ -196,7 +202,7 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
     if (auto path = readOrNothing(places.readRegistry, installer, kInstallPathValue)) {
         out.push_back(
             {pathFromText(*path), FoundBy::Installer,
-             "реестр установщика игры: " + std::string(kMachine) + std::string(installer)});
+             whereFoundText(FoundBy::Installer, std::string(kMachine) + std::string(installer))});
     }
 
     std::vector<fs::path> steamFolders;
@@ -206,7 +212,7 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
         }
     }
     steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
-    std::vector<fs::path> seen;
+    std::unordered_set<fs::path::string_type> seen;
     for (const auto& steam : steamFolders) {
         for (const auto& library : steamLibraries(steam, seen)) {
             for (const auto& folder : gameFoldersIn(library, facts)) {
@@ -214,8 +220,8 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
                 if (!fs::is_directory(folder, ec)) {
                     continue;
                 }
-                out.push_back(
-                    {folder, FoundBy::Steam, "библиотека Steam: " + platform::pathToUtf8(library)});
+                out.push_back({folder, FoundBy::Steam,
+                               whereFoundText(FoundBy::Steam, platform::pathToUtf8(library))});
             }
         }
     }
@@ -223,8 +229,8 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
     for (const auto key : kGogKeys) {
         const std::string full = std::string(key) + std::string(facts.gogProductId);
         if (auto path = readOrNothing(places.readRegistry, full, "path")) {
-            out.push_back(
-                {pathFromText(*path), FoundBy::Gog, "реестр GOG: " + std::string(kMachine) + full});
+            out.push_back({pathFromText(*path), FoundBy::Gog,
+                           whereFoundText(FoundBy::Gog, std::string(kMachine) + full)});
         }
     }
     return out;
@@ -253,20 +259,6 @@ SearchPlaces withInstallPath(SearchPlaces places, Edition edition,
     return places;
 }
 
-std::string foundText(const Candidate& candidate) {
-    return platform::pathToUtf8(candidate.folder) + " (" + candidate.where + ")";
-}
-
-std::vector<std::string> foundGameLines(const SearchPlaces& places) {
-    std::vector<std::string> lines;
-    for (const EditionInfo& info : kEditions) {
-        const auto game = findGame(info.edition, places);
-        lines.push_back(std::string(info.label) + " (" + std::string(info.id) +
-                        "): " + (game ? foundText(*game) : std::string("не найдена")));
-    }
-    return lines;
-}
-
 fs::path archiveFolderOf(Edition edition, const fs::path& gameFolder) {
     const std::string_view name = editionInfo(edition).location.archiveFolder;
     if (name.empty()) {
@@ -275,21 +267,21 @@ fs::path archiveFolderOf(Edition edition, const fs::path& gameFolder) {
     return childNoCase(gameFolder, name).value_or(gameFolder / platform::pathFromUtf8(name));
 }
 
-std::optional<std::string> whyNotGame(Edition edition, const fs::path& folder) {
+std::optional<NotGame> whatIsMissing(Edition edition, const fs::path& folder) {
     const GameLocation& facts = editionInfo(edition).location;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        return "папки нет";
+        return NotGame::NoFolder;
     }
     const auto fsgame = childNoCase(folder, "fsgame.ltx");
     if (!fsgame || !fs::is_regular_file(*fsgame, ec)) {
-        return "в ней нет файла fsgame.ltx";
+        return NotGame::NoFsgame;
     }
     std::optional<fs::path> archives = folder;
     if (!facts.archiveFolder.empty()) {
         archives = childNoCase(folder, facts.archiveFolder);
         if (!archives || !fs::is_directory(*archives, ec)) {
-            return "в ней нет папки " + std::string(facts.archiveFolder) + " с архивами игры";
+            return NotGame::NoArchiveFolder;
         }
     }
     const std::string part(facts.archiveNamePart);
@@ -300,9 +292,7 @@ std::optional<std::string> whyNotGame(Edition edition, const fs::path& folder) {
             return std::nullopt;
         }
     }
-    return facts.archiveFolder.empty() ? "в ней нет архивов игры (" + part + "*)"
-                                       : "в папке " + std::string(facts.archiveFolder) +
-                                             " нет архивов игры (*" + part + "*)";
+    return NotGame::NoArchives;
 }
 
 } // namespace kormalt::gamefind
