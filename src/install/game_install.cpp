@@ -43,34 +43,6 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-// `relative` under `root` with each part that exists in another case spelt as it is on disk, as
-// the game on Windows finds it; the parts that do not exist yet as given. The one place where
-// the install looks for names without regard to case.
-std::string spellingOnDisk(const fs::path& root, std::string_view relative) {
-    std::string out;
-    fs::path at = root;
-    bool exists = true;
-    for (const std::string_view part : text::pathParts(relative)) {
-        std::string name(part);
-        if (exists && !fs::exists(entryStatus(at / platform::pathFromUtf8(part)))) {
-            exists = false;
-            const std::string wanted = text::lowerAscii(name);
-            std::error_code ec;
-            for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-                const std::string found = platform::pathToUtf8(it->path().filename());
-                if (text::lowerAscii(found) == wanted) {
-                    name = found;
-                    exists = true;
-                    break;
-                }
-            }
-        }
-        at /= platform::pathFromUtf8(name);
-        out += (out.empty() ? "" : "/") + name;
-    }
-    return out;
-}
-
 // Why `relative` under `root` cannot be written or removed without leaving `root`: a link, or a
 // file where a folder belongs, on the way to it; or, with `atTheEnd`, the wrong kind of thing
 // at its end. Parts that do not exist yet are no hindrance.
@@ -391,8 +363,10 @@ bool makeBackupRoot(Report& report, const fs::path& backupRoot, bool& made) {
 std::optional<std::vector<TargetLook>> lookAtTargets(Report& report,
                                                      std::vector<BuildFile>& files) {
     std::vector<TargetLook> targets;
+    // Each part that exists in another case spelt as it is on disk, as the game finds it.
+    platform::CaseBlindFinder finder;
     for (BuildFile& file : files) {
-        file.relative = spellingOnDisk(report.gameFolder, file.relative);
+        file.relative = finder.spelling(report.gameFolder, file.relative);
         TargetLook target;
         target.obstacle = obstacleOnTheWay(report.gameFolder, file.relative);
         target.newFolders = missingFolders(report.gameFolder, file.relative);
