@@ -21,6 +21,7 @@ enum class WriteStep {
     write,      // one system call that writes file bytes
     flush,      // the flush of the file to the disk before it is put in place
     rename,     // the temporary file put in place under the target's name
+    remove,     // a checked removal of a file that passed its checks (removeFileWithHash)
 };
 
 enum class WriteFault {

@@ -182,7 +182,7 @@ RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
     if (!sameFile(last, opened)) {
         return RemoveOutcome::Different;
     }
-    if (const auto faults = detail::activeWriteFaults(); faults && faults->failRemove) {
+    if (writeFaultAt(WriteStep::remove, path, 0).fault == WriteFault::noPermission) {
         errno = EACCES;
         return RemoveOutcome::Failed;
     }

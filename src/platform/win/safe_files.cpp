@@ -203,7 +203,7 @@ RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
     if (hash.finishHex() != sha256) {
         return RemoveOutcome::Different;
     }
-    if (const auto faults = detail::activeWriteFaults(); faults && faults->failRemove) {
+    if (writeFaultAt(WriteStep::remove, path, 0).fault == WriteFault::noPermission) {
         SetLastError(ERROR_ACCESS_DENIED);
         return RemoveOutcome::Failed;
     }
