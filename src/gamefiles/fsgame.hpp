@@ -12,14 +12,14 @@
 namespace kormalt::gamefiles {
 
 struct FsLine {
-    std::string alias;  // lower-cased, with its dollar signs: "$game_data$"
+    std::string alias; // lower-cased, with its dollar signs: "$game_data$"
     bool recurse = false;
     std::string folder; // relative to the game folder, '/' between parts, "" or ending in '/'
     int lineNumber = 0; // in fsgame.ltx, from 1
 };
 
 struct FsGame {
-    std::vector<FsLine> lines;     // in the file's order
+    std::vector<FsLine> lines;      // in the file's order
     std::vector<std::string> notes; // lines that were skipped, and why, for the player
     // The folder of an alias (case ignored), as `folder` above; nullopt when no line defines it.
     std::optional<std::string> folderOf(std::string_view alias) const;

@@ -137,8 +137,8 @@ std::optional<std::string> mountFolderOf(const ArchiveContents& contents,
         if (auto folder = below(shown + "/")) {
             return folder;
         }
-        reason = "архив без заголовка ложится по своему имени в \"" + shown +
-                 "/\", вне папки gamedata";
+        reason =
+            "архив без заголовка ложится по своему имени в \"" + shown + "/\", вне папки gamedata";
         return std::nullopt;
     }
     std::string point(contents.entryPoint);
@@ -418,8 +418,8 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountL
         ++mounted.files;
     }
     if (refused > kNotesPerArchive) {
-        notes.push_back(shown + ": пропущено ещё записей: " +
-                        std::to_string(refused - kNotesPerArchive));
+        notes.push_back(shown +
+                        ": пропущено ещё записей: " + std::to_string(refused - kNotesPerArchive));
     }
     files.push_back(std::move(file));
     tables.push_back(std::move(contents.entries));

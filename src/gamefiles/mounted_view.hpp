@@ -28,10 +28,10 @@ struct PlannedArchive {
 
 struct MountPlan {
     std::filesystem::path gameFolder;
-    std::filesystem::path gamedata;        // the loose files' folder ($game_data$), as found
-    std::string gamedataFolder;            // the same relative to the game folder, ending in '/'
-    std::vector<PlannedArchive> archives;  // in mount order
-    std::vector<std::string> notes;        // for the player: lines of fsgame.ltx skipped ...
+    std::filesystem::path gamedata;       // the loose files' folder ($game_data$), as found
+    std::string gamedataFolder;           // the same relative to the game folder, ending in '/'
+    std::vector<PlannedArchive> archives; // in mount order
+    std::vector<std::string> notes;       // for the player: lines of fsgame.ltx skipped ...
     std::vector<std::pair<std::string, std::string>> aliases; // fsgame.ltx's folders
 };
 
@@ -52,8 +52,8 @@ MountPlan planMount(const std::filesystem::path& gameFolder);
 // The part of an archive that the view took.
 struct MountedArchive {
     std::string shownName;
-    std::string mountFolder; // below gamedata, '/' between parts: "" or "levels/l01_escape/"
-    std::size_t files = 0;   // files of its table that the view placed
+    std::string mountFolder;  // below gamedata, '/' between parts: "" or "levels/l01_escape/"
+    std::size_t files = 0;    // files of its table that the view placed
     std::size_t replaced = 0; // of those, how many replace an earlier archive's copy
 };
 

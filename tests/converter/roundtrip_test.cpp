@@ -232,10 +232,9 @@ TEST(RoundTrip, OnlyWritesTheEntriesBelowTheFoldersNamedAndCountsThemAlone) {
     mixed.addFile("sounds\\scripts\\s.ogg", noise(10, 2));
     writeFile(tmp / "configs.db", configs.build());
     writeFile(tmp / "mixed.db", mixed.build());
-    const RunResult r = runArgs({"-unpack", (tmp / "configs.db").string(),
-                                 (tmp / "mixed.db").string(), "-xdb", "-dir",
-                                 (tmp / "out").string(), "-only", "config\\", "-only",
-                                 "configs/", "-ONLY", "scripts"});
+    const RunResult r = runArgs(
+        {"-unpack", (tmp / "configs.db").string(), (tmp / "mixed.db").string(), "-xdb", "-dir",
+         (tmp / "out").string(), "-only", "config\\", "-only", "configs/", "-ONLY", "scripts"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(snapshot(tmp / "out"),
               (std::map<std::string, Bytes>{{"config/", {}},

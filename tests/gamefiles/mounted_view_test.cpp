@@ -1,15 +1,13 @@
 // The game's mounted view over archives made by our own packer and builder: mount order, entry
 // points, loose files over archives, and archives that try to read outside themselves.
 
-#include "gamefiles/mounted_view.hpp"
-
 #include "converter/archive_builder.hpp"
 #include "converter/pack.hpp"
 #include "gamefiles/fsgame.hpp"
+#include "gamefiles/mounted_view.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 #ifndef _WIN32
@@ -40,11 +38,10 @@ constexpr std::string_view kCopFsGame =
     "$game_config$ = true| false| $game_data$| configs\\\r\n"
     "$game_scripts$ = true| false| $game_data$| scripts\\\r\n";
 
-constexpr std::string_view kSocFsGame =
-    "$app_data_root$ = false| false| $fs_root$| _appdata_\\\r\n"
-    "$arch_dir$ = false| false| $fs_root$\r\n"
-    "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
-    "$game_config$ = true| false| $game_data$| config\\\r\n";
+constexpr std::string_view kSocFsGame = "$app_data_root$ = false| false| $fs_root$| _appdata_\\\r\n"
+                                        "$arch_dir$ = false| false| $fs_root$\r\n"
+                                        "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
+                                        "$game_config$ = true| false| $game_data$| config\\\r\n";
 
 std::string headerWith(std::string_view entryPoint) {
     return "[header]\r\nauto_load = true\r\nentry_point = " + std::string(entryPoint) + "\r\n";
@@ -52,7 +49,8 @@ std::string headerWith(std::string_view entryPoint) {
 
 void writeArchive(const TempFolder& game, const std::string& relative, const ArchiveBuilder& b) {
     const Bytes bytes = b.build();
-    game.write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    game.write(relative,
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 ArchiveBuilder copArchive(std::initializer_list<std::pair<std::string, std::string>> files,
