@@ -19,11 +19,17 @@ namespace {
 
 constexpr const char* kUnpackUsage =
     "Использование: kormalt-cli unpack --edition soc|cs|cop [--game-dir ПАПКА] [--ww]\n"
+    "                                  [--configs-only]\n"
     "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --game-dir  папка с архивами игры; без неё берётся папка найденной игры (реестр\n"
     "              установщика игры, библиотеки Steam, реестр GOG)\n"
     "  --ww        архивы ТЧ мировой версии (-2947ww); без него русская версия (-2947ru)\n"
-    "Архивы распаковываются в папку gamedataUnpack рядом с ними.\n";
+    "  --configs-only  только конфиги (config, configs) и скрипты (scripts) из каждого архива,\n"
+    "              как переключатель \"Конфиги\" в окне; без него распаковывается всё\n"
+    "Архивы ТЧ распаковываются в папку gamedataUnpack рядом с ними. У ЧН и ЗП берутся все\n"
+    "папки архивов из fsgame.ltx (levels, resources, localization, patches; без mp) в порядке\n"
+    "игры, и всё ложится в одну папку resources\\gamedataUnpack: более поздний архив\n"
+    "заменяет файлы более раннего, как в игре.\n";
 
 std::atomic<unpack::UnpackRun*> gRunning{nullptr};
 
@@ -118,6 +124,7 @@ int unpackCommand(const Args& args) {
     std::optional<Edition> edition;
     std::optional<std::filesystem::path> gameDir;
     bool worldWide = false;
+    bool configsOnly = false;
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -126,13 +133,16 @@ int unpackCommand(const Args& args) {
             printFoundGames();
             return 0;
         }
-        if ((arg == "--ww" || arg == "--edition" || arg == "--game-dir") &&
+        if ((arg == "--ww" || arg == "--edition" || arg == "--game-dir" ||
+             arg == "--configs-only") &&
             !given.insert(arg).second) {
             std::cerr << "Параметр " << arg << " указан больше одного раза\n" << kUnpackUsage;
             return 2;
         }
         if (arg == "--ww") {
             worldWide = true;
+        } else if (arg == "--configs-only") {
+            configsOnly = true;
         } else if ((arg == "--edition" || arg == "--game-dir") &&
                    (i + 1 == args.size() || args[i + 1].empty() ||
                     args[i + 1].rfind("--", 0) == 0)) {
@@ -163,7 +173,7 @@ int unpackCommand(const Args& args) {
 
     TerminalPort port(gameDir);
     TerminalObserver observer;
-    unpack::UnpackRun run({*edition, !worldWide}, port, &observer);
+    unpack::UnpackRun run({*edition, !worldWide, configsOnly}, port, &observer);
     gRunning.store(&run);
     // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
     // removes it, and the program then ends as the request asked.

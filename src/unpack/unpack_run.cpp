@@ -1,5 +1,6 @@
 #include "unpack/unpack_run.hpp"
 
+#include "gamefiles/mounted_view.hpp"
 #include "gamefind/defaults.hpp"
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
@@ -77,6 +78,38 @@ std::string failureReason(const ConverterOutcome& result, const std::string& fir
 }
 
 } // namespace
+
+std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen) {
+    if (editionInfo(edition).location.archiveFolder.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> game = gamefiles::gameFolderAt(chosen);
+    if (!game) {
+        return std::nullopt;
+    }
+    gamefiles::MountPlan plan;
+    try {
+        plan = gamefiles::planMount(*game);
+    } catch (const gamefiles::MountError&) {
+        return std::nullopt;
+    }
+    if (plan.archives.empty()) {
+        return std::nullopt;
+    }
+    MountOrder order;
+    for (const gamefiles::PlannedArchive& archive : plan.archives) {
+        order.names.push_back(
+            platform::pathToUtf8(platform::pathFromUtf8(archive.shownName).make_preferred()));
+        order.archives.push_back(archive.file);
+    }
+    // Into the folder the build looks in after an unpack, in the form the converter has always
+    // been given it.
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    const std::filesystem::path resources = gamefind::archiveFolderOf(edition, *game);
+    order.unpackFolder =
+        unpackFolderText(platform::pathToUtf8((resources / "x").make_preferred()), separator);
+    return order;
+}
 
 std::filesystem::path presetFolder(Edition edition, const std::string& installPath) {
     return platform::pathFromUtf8(installPath +
@@ -213,9 +246,10 @@ bool UnpackRun::converterReady(const std::filesystem::path& converter) {
 }
 
 ConverterOutcome UnpackRun::unpackArchive(std::size_t index, const std::string& name,
-                                          const std::filesystem::path& folder,
+                                          const std::filesystem::path& archive,
                                           const std::filesystem::path& converter,
-                                          std::string_view flag, std::string& firstError) {
+                                          std::string_view flag, const ConverterJob& job,
+                                          std::string& firstError) {
     m_observer->archiveStarted(index, name);
 
     ConverterWatch watch;
@@ -230,8 +264,7 @@ ConverterOutcome UnpackRun::unpackArchive(std::size_t index, const std::string& 
     };
     watch.shouldStop = [this] { return m_cancel.load(); };
 
-    const ConverterOutcome result =
-        runConverter(folder / platform::pathFromUtf8(name), converter, flag, m_port, watch);
+    const ConverterOutcome result = runConverter(archive, converter, flag, m_port, watch, job);
     m_observer->archiveFinished(index, name, result);
     return result;
 }
@@ -240,6 +273,7 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
     const std::size_t total = outcome.workList.size();
     m_port.progress(0, static_cast<int>(total), std::string());
     const std::string_view flag = formatFlag(m_settings.edition, m_settings.releaseSwitchOn);
+    const ConverterJob job{outcome.unpackFolder, m_settings.configsOnly};
 
     for (std::size_t i = 0; i < total; ++i) {
         if (m_cancel.load()) {
@@ -249,7 +283,7 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
         const std::string& name = outcome.workList[i];
         std::string firstError;
         const ConverterOutcome result =
-            unpackArchive(i, name, outcome.folder, converter, flag, firstError);
+            unpackArchive(i, name, outcome.archives[i], converter, flag, job, firstError);
         if (result.started) {
             ++outcome.converterStarts;
         }
@@ -309,13 +343,24 @@ UnpackOutcome UnpackRun::run() {
         return outcome;
     }
 
-    for (auto& name : list) {
-        if (isArchiveName(m_settings.edition, name)) {
-            outcome.workList.push_back(std::move(name));
+    if (auto order = mountOrderFor(m_settings.edition, *folder)) {
+        // The game's own view: every archive folder, later ones unpacked over earlier ones.
+        outcome.workList = std::move(order->names);
+        outcome.archives = std::move(order->archives);
+        outcome.unpackFolder = std::move(order->unpackFolder);
+    } else {
+        for (auto& name : list) {
+            if (isArchiveName(m_settings.edition, name)) {
+                outcome.workList.push_back(std::move(name));
+            }
+        }
+        // Where two archives hold the same file, the unpacked tree ends with the copy the game
+        // uses.
+        outcome.workList = gamefind::unpackOrder(std::move(outcome.workList));
+        for (const std::string& name : outcome.workList) {
+            outcome.archives.push_back(*folder / platform::pathFromUtf8(name));
         }
     }
-    // Where two archives hold the same file, the unpacked tree ends with the copy the game uses.
-    outcome.workList = gamefind::unpackOrder(std::move(outcome.workList));
     m_observer->workList(outcome.workList);
 
     unpackWorkList(outcome, outcome.converter);

@@ -234,6 +234,73 @@ void PrintTo(const EditionCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A CS/CoP game folder with its fsgame.ltx: every archive folder in the engine's order, the
+// multiplayer maps left out, later archives over earlier ones; "Конфиги" writes only the
+// configuration and the scripts.
+TEST(EndToEndMountOrder, EveryArchiveFolderInTheEnginesOrderIntoOneTree) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "Game";
+    writeFile(game / "fsgame.ltx", "$arch_dir$ = false| false| $fs_root$\r\n"
+                                   "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
+                                   "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
+                                   "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+                                   "$arch_dir_localization$ = false| false| $fs_root$| "
+                                   "localization\\\r\n"
+                                   "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+                                   "$game_data$ = false| true| $fs_root$| gamedata\\\r\n");
+    const fs::path trees = scratch.path() / "trees";
+    const auto pack = [&](const std::string& archive,
+                          const std::map<std::string, std::string>& files) {
+        const fs::path tree = trees / archive;
+        for (const auto& [name, text] : files) {
+            writeFile(tree / name, text);
+        }
+        fs::create_directories((game / archive).parent_path());
+        ASSERT_EQ(runProgram(KORMALT_CONVERTER, {"-pack", platform::pathToUtf8(tree), "-xdb",
+                                                 "-out", platform::pathToUtf8(game / archive)})
+                      .exitCode,
+                  0);
+    };
+    pack("resources/configs.db", {{"configs/system.ltx", "resources"},
+                                  {"configs/misc/items.ltx", "items"},
+                                  {"scripts/_g.script", "g"}});
+    pack("resources/resources.db0", {{"textures/t.dds", "dds"}});
+    pack("levels/levels.db0", {{"levels/l01/level.ltx", "level"}});
+    pack("localization/localization.db", {{"configs/text/rus/st.xml", "text"}});
+    pack("patches/xpatch_02.db", {{"configs/system.ltx", "patch"}, {"scripts/_g.script", "g2"}});
+    pack("mp/mp_pool.db", {{"configs/system.ltx", "multiplayer"}});
+
+    for (const bool configsOnly : {false, true}) {
+        SCOPED_TRACE(configsOnly ? "configs only" : "everything");
+        const fs::path unpacked = game / "resources" / "gamedataUnpack";
+        fs::remove_all(unpacked);
+        std::vector<std::string> args{"unpack", "--edition", "cop", "--game-dir",
+                                      platform::pathToUtf8(game / "resources")};
+        if (configsOnly) {
+            args.push_back("--configs-only");
+        }
+        const ProgramRun unpack = runProgram(KORMALT_CLI, args);
+        ASSERT_EQ(unpack.exitCode, 0) << unpack.out;
+        const auto sep = std::string(1, char(fs::path::preferred_separator));
+        EXPECT_THAT(unpack.out,
+                    HasSubstr("Архивы (5): levels" + sep + "levels.db0 resources" + sep +
+                              "configs.db resources" + sep + "resources.db0 localization" + sep +
+                              "localization.db patches" + sep + "xpatch_02.db"));
+        std::map<std::string, std::string> expected{{"configs/system.ltx", "patch"},
+                                                    {"configs/misc/items.ltx", "items"},
+                                                    {"configs/text/rus/st.xml", "text"},
+                                                    {"scripts/_g.script", "g2"}};
+        if (!configsOnly) {
+            expected.emplace("textures/t.dds", "dds");
+            expected.emplace("levels/l01/level.ltx", "level");
+        }
+        std::map<std::string, std::string> files = treeOf(unpacked);
+        std::erase_if(files, [](const auto& item) { return item.first.back() == '/'; });
+        EXPECT_EQ(files, expected);
+        EXPECT_FALSE(fs::exists(game / "resources" / "converter.exe"));
+    }
+}
+
 std::vector<std::string> sectionsOf(const std::string& ed) {
     std::vector<std::string> names{
         "wpn_ak74_" + ed,   "wpn_pm_" + ed,          "ammo_9x18_" + ed,
