@@ -24,6 +24,8 @@ constexpr const char* kInstallUsage =
     "              (реестр установщика игры, библиотеки Steam, реестр GOG)\n"
     "  --from      папка, в которую сборка записала gamedata (её --output), или сама эта\n"
     "              gamedata; без неё — папка программы\n"
+    "  --allow-enhanced-edition  установить и в Enhanced Edition (издание 2025 года): у него\n"
+    "              другой движок и другие скрипты, меню может не работать или помешать запуску\n"
     "Копирует список спавна и меню спавна в папку gamedata игры. Файлы игры, которые при этом\n"
     "заменяются, сначала сохраняются в папке kormalt-backup в папке игры.\n";
 
@@ -68,6 +70,7 @@ int installOrUninstall(const Args& args, bool install) {
     std::optional<Edition> edition;
     std::optional<std::filesystem::path> gameDir;
     std::filesystem::path from;
+    bool allowEnhanced = false;
     std::set<std::string> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -75,6 +78,10 @@ int installOrUninstall(const Args& args, bool install) {
             std::cout << usage;
             printFoundGames();
             return 0;
+        }
+        if (install && arg == "--allow-enhanced-edition") {
+            allowEnhanced = true;
+            continue;
         }
         if (arg != "--edition" && arg != "--game-dir" && !(install && arg == "--from")) {
             return usageError("Неизвестный параметр \"" + arg + "\".", usage);
@@ -106,7 +113,8 @@ int installOrUninstall(const Args& args, bool install) {
     TerminalPort port(gameDir.has_value());
     try {
         const install::Report report =
-            install ? install::installIntoGame(*edition, port, {gameDir, from, std::nullopt})
+            install ? install::installIntoGame(*edition, port,
+                                               {gameDir, from, std::nullopt, allowEnhanced})
                     : install::uninstallFromGame(*edition, port, {gameDir, std::nullopt});
         if (report.outcome == install::Outcome::Cancelled &&
             report.message == "Папка не выбрана.") {

@@ -381,6 +381,27 @@ bool hasInstallRecord(const fs::path& gameFolder) {
     return !read.records.empty() || read.error.has_value();
 }
 
+std::optional<EnhancedEditionCheck> checkEnhancedEdition(const fs::path& gameFolder, bool allowed) {
+    const auto ee = gamefind::enhancedEditionAt(gameFolder);
+    if (!ee) {
+        return std::nullopt;
+    }
+    const std::string label(editionInfo(*ee).enhanced.label);
+    if (!allowed) {
+        return EnhancedEditionCheck{
+            true, "Папка «" + shown(gameFolder) + "» — это " + label +
+                      ": у этого издания свой движок и свои скрипты, меню спавна написано для "
+                      "оригинальной игры и может не работать или помешать запуску. Ничего не "
+                      "записано. Установить всё же: kormalt-cli install ... "
+                      "--allow-enhanced-edition."};
+    }
+    return EnhancedEditionCheck{
+        false, "Установка в " + label +
+                   " по вашему выбору: меню спавна написано для оригинальной игры, у этого "
+                   "издания другой движок и другие скрипты; игра может не запуститься, пока "
+                   "меню не удалено (kormalt-cli uninstall)."};
+}
+
 Report installIntoGame(Edition edition, UserPort& user, const InstallOptions& options) {
     const EditionInfo& info = editionInfo(edition);
     const std::string label(info.label);
@@ -432,7 +453,13 @@ Report installIntoGame(Edition edition, UserPort& user, const InstallOptions& op
         return finish(report, Outcome::Cancelled, "Папка не выбрана.");
     }
     report.gameFolder = game->folder;
-    if (const auto why = gamefind::whyNotGame(edition, game->folder)) {
+    const auto enhanced = checkEnhancedEdition(game->folder, options.allowEnhancedEdition);
+    if (enhanced && enhanced->refused) {
+        return finish(report, Outcome::Refused, enhanced->text);
+    }
+    if (enhanced) {
+        user.showMessage(enhanced->text);
+    } else if (const auto why = gamefind::whyNotGame(edition, game->folder)) {
         return finish(report, Outcome::Refused,
                       "Папка «" + shown(game->folder) + "» не похожа на папку игры " + label +
                           ": " + *why + ". Ничего не записано.");

@@ -55,7 +55,18 @@ struct InstallOptions {
     std::filesystem::path from;
     // Where the game is looked for; unset: this machine's places.
     std::optional<gamefind::SearchPlaces> searchPlaces;
+    // An Enhanced Edition's folder is refused unless the player named it explicitly.
+    bool allowEnhancedEdition = false;
 };
+
+// Why an install into `gameFolder` stops because it is an Enhanced Edition's, or, when the player
+// allowed it, the warning said before it goes on; nullopt for any other folder.
+struct EnhancedEditionCheck {
+    bool refused = false;
+    std::string text;
+};
+std::optional<EnhancedEditionCheck> checkEnhancedEdition(const std::filesystem::path& gameFolder,
+                                                         bool allowed);
 
 // Copies the spawn list and the edition's in-game menu from the build's output into the game
 // folder's gamedata. The game folder must look like the edition's (gamefind::whyNotGame); the

@@ -189,6 +189,11 @@ std::optional<std::filesystem::path> UnpackRun::chooseGameFolder() {
         m_port.showNote("Игра найдена: " + gamefind::foundText(*game));
     } else {
         preset = presetFolder(edition, installPath.value_or(std::string()));
+        if (const auto ee = gamefind::findEnhancedEdition(edition, m_places)) {
+            m_port.showNote("Найдена только " + std::string(editionInfo(edition).enhanced.label) +
+                            ": " + gamefind::foundText(*ee) +
+                            ". Это отдельная игра, её архивы распаковать пока нельзя.");
+        }
     }
 
     auto chosen = m_port.chooseFolder(std::string(kChooseFolderTitle), preset);
@@ -312,6 +317,11 @@ UnpackOutcome UnpackRun::run() {
         return outcome;
     }
     outcome.folder = *folder;
+    if (const auto ee = gamefind::enhancedEditionAt(*folder, &m_places)) {
+        outcome.end = RunEnd::Enhanced;
+        m_port.showMessage(gamefind::enhancedArchivesText(*ee, *folder));
+        return outcome;
+    }
 
     // One run per game folder: a second one would write its converter and unpack into the same
     // place at the same time.

@@ -55,6 +55,7 @@ enum class RunEnd {
     NoFolder,    // the dialog was cancelled
     FolderBusy,  // another run holds the game folder; nothing was touched
     NoConverter, // the converter file was not there after it had been written
+    Enhanced,    // the folder is an Enhanced Edition's, whose archives cannot be read
     Finished,    // every work-list line was handed to the converter
     Cancelled,   // cancel() ended the run
 };

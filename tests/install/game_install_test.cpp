@@ -9,6 +9,7 @@
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -284,6 +285,30 @@ TEST_F(GameInstall, ChecksBeforeTheFirstWriteStopWithNothingWritten) {
     EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
     EXPECT_EQ(cancelled.message, "Папка не выбрана.");
     EXPECT_EQ(snapshot(m_game), before);
+}
+
+TEST_F(GameInstall, AnEnhancedEditionIsRefusedUnlessTheRiskIsTakenByName) {
+    const fs::path ee = m_temp.path() / "STALKER Call of Prypiat - Enhanced Edition";
+    fs::create_directories(m_game.parent_path());
+    fs::rename(m_game, ee);
+    m_game = ee;
+    options.gameFolder = ee;
+    const Snapshot before = snapshot(ee);
+    const Report refused = install();
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_NE(refused.message.find("ЗП Enhanced Edition: у этого издания свой движок"),
+              std::string::npos)
+        << refused.message;
+    EXPECT_NE(refused.message.find("--allow-enhanced-edition"), std::string::npos);
+    EXPECT_EQ(snapshot(ee), before);
+
+    options.allowEnhancedEdition = true;
+    const Report done = install();
+    EXPECT_EQ(done.outcome, Outcome::Done) << done.message;
+    EXPECT_TRUE(std::any_of(port.messages.begin(), port.messages.end(), [](const std::string& m) {
+        return m.find("игра может не запуститься") != std::string::npos;
+    }));
+    EXPECT_TRUE(fs::exists(inGame("gamedata/scripts/spawn_list.ltx")));
 }
 
 TEST_F(GameInstall, LinksOnTheWayAreNeitherWrittenNorRemovedThrough) {

@@ -137,6 +137,20 @@ TEST(EndToEndFailures, CommandLineMistakesAreToldAndFail) {
     }
 }
 
+TEST(EndToEndFolders, AnEnhancedEditionsFolderStopsTheRunWithNothingWritten) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "STALKER Clear Sky - Enhanced Edition";
+    writeFile(game / "fsgame.ltx", "$arch_dir$ = false| false| $fs_root$\r\n");
+    writeFile(game / "resources" / "resources.db0", "an archive of a format not known here");
+    const auto before = treeOf(game);
+    const ProgramRun run = runProgram(KORMALT_CLI, {"unpack", "--edition", "cs", "--game-dir",
+                                                    platform::pathToUtf8(game / "resources")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, HasSubstr("ЧН Enhanced Edition"));
+    EXPECT_THAT(run.out, HasSubstr("Архивы этого издания прочитать пока нельзя"));
+    EXPECT_EQ(treeOf(game), before);
+}
+
 TEST(EndToEndFolders, ASecondRunInTheGameFolderSaysSoAndTouchesNothing) {
     TempFolder scratch;
     const fs::path game = scratch.path();
