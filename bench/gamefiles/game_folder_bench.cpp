@@ -63,8 +63,8 @@ void put(const fs::path& file, const std::string& bytes) {
 }
 
 std::string prose(Rng& rng, std::size_t size) {
-    static const char* words[] = {"inv_name", "inv_weight", "cost", "visual", "description",
-                                  "stalker",  "function",   "local", "end",   "return"};
+    static const char* words[] = {"inv_name", "inv_weight", "cost",  "visual", "description",
+                                  "stalker",  "function",   "local", "end",    "return"};
     std::string out;
     while (out.size() < size) {
         const std::uint64_t r = rng.next();
@@ -95,8 +95,9 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
     std::string weapons = "#include \"w_list.ltx\"\r\n";
     std::string list;
     for (int i = 0; i < 300; ++i) {
-        list += "[wpn_gen_" + std::to_string(i) + "]\r\nclass = WP_AK74\r\ncost = " +
-                std::to_string(100 + i) + "\r\ninv_weight = 3.5\r\n\r\n";
+        list += "[wpn_gen_" + std::to_string(i) +
+                "]\r\nclass = WP_AK74\r\ncost = " + std::to_string(100 + i) +
+                "\r\ninv_weight = 3.5\r\n\r\n";
     }
     std::string items;
     for (int i = 0; i < 200; ++i) {
@@ -118,9 +119,9 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
     std::uint64_t configSoFar = 0;
     for (int i = 0; configSoFar < configBytes; ++i) {
         const bool script = i % 3 == 0;
-        const std::string name = script ? "scripts/gen_" + std::to_string(i) + ".script"
-                                        : "configs/gen/g" + std::to_string(i % 40) + "/f" +
-                                              std::to_string(i) + ".ltx";
+        const std::string name =
+            script ? "scripts/gen_" + std::to_string(i) + ".script"
+                   : "configs/gen/g" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".ltx";
         const std::string text = prose(rng, 2000 + rng.next() % 12000);
         configSoFar += text.size();
         add("resources/configs.db", name, text);
@@ -142,8 +143,8 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
                               "levels/levels.db0"};
     std::uint64_t done = 0;
     for (int i = 0; done < binaryBytes; ++i) {
-        const std::size_t size = std::size_t(std::min<std::uint64_t>(
-            binaryBytes - done, 20000 + rng.next() % 140000));
+        const std::size_t size =
+            std::size_t(std::min<std::uint64_t>(binaryBytes - done, 20000 + rng.next() % 140000));
         std::string body(size, '\0');
         for (std::size_t at = 0; at < size; at += 8) {
             const std::uint64_t r = rng.next();
@@ -152,10 +153,10 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
             }
         }
         const std::string archive = archives[i % 5];
-        const std::string name = (i % 5 == 4 ? "levels/l" + std::to_string(i % 13) + "/level" +
-                                                   std::to_string(i) + ".ogf"
-                                             : "textures/t" + std::to_string(i % 50) + "/tex" +
-                                                   std::to_string(i) + ".dds");
+        const std::string name =
+            (i % 5 == 4
+                 ? "levels/l" + std::to_string(i % 13) + "/level" + std::to_string(i) + ".ogf"
+                 : "textures/t" + std::to_string(i % 50) + "/tex" + std::to_string(i) + ".dds");
         add(archive, name, body);
         done += size;
     }
@@ -226,13 +227,13 @@ int main(int argc, char** argv) {
                              "$game_config$ = true| false| $game_data$| configs\\\r\n"
                              "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
     std::printf("packing the archives\n");
-    for (const char* archive : {"resources/configs.db", "resources/resources.db0",
-                                "resources/resources.db1", "resources/resources.db2",
-                                "resources/resources.db3", "levels/levels.db0",
-                                "localization/localization.db", "patches/xpatch_02.db"}) {
+    for (const char* archive :
+         {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
+          "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
+          "localization/localization.db", "patches/xpatch_02.db"}) {
         fs::create_directories((game / archive).parent_path());
-        run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) +
-            " -xdb -out " + quote(game / archive) + " > /dev/null");
+        run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) + " -xdb -out " +
+            quote(game / archive) + " > /dev/null");
     }
     fs::remove_all(trees);
     const fs::path wholeTar = work / "whole.tar";
@@ -246,8 +247,8 @@ int main(int argc, char** argv) {
                  "1=grenade_\r\n[addon]\r\n1=addon\r\n[outfit]\r\n1=outfit_\r\n[art]\r\n1=af_\r\n"
                  "[artno]\r\n1=_absorbation\r\n[item]\r\n1=medkit\r\n[itemno]\r\n1=_x\r\n"
                  "[unique]\r\n1=x\r\n[uniqueno]\r\n1=x\r\n");
-    const std::string buildCommon = " --edition cop --profile " + quote(profile) +
-                                    " --output " + quote(work / "out-build") + " > /dev/null 2>&1";
+    const std::string buildCommon = " --edition cop --profile " + quote(profile) + " --output " +
+                                    quote(work / "out-build") + " > /dev/null 2>&1";
     const fs::path unpacked = game / "resources" / "gamedataUnpack";
     const fs::path tarOut = work / "out-tar";
     const std::string unpackCommon =
@@ -259,8 +260,7 @@ int main(int argc, char** argv) {
         fs::remove_all(work / "out-build");
         fromGame.push_back(run(cli + " build --game-dir " + quote(game) + buildCommon));
         fs::remove_all(work / "out-build");
-        fromUnpacked.push_back(run(cli + " build --gamedata " + quote(view) +
-                                   buildCommon));
+        fromUnpacked.push_back(run(cli + " build --gamedata " + quote(view) + buildCommon));
 
         fs::remove_all(unpacked);
         fs::remove_all(tarOut);
@@ -289,8 +289,7 @@ int main(int argc, char** argv) {
                 double(bytes) / 1e6, double(configBytes) / 1e6,
                 100.0 * double(configBytes) / double(bytes));
     std::printf("median of %d rounds\n", rounds);
-    line("build --game-dir (mounted view)", fromGame, "build --gamedata (unpacked)",
-         fromUnpacked);
+    line("build --game-dir (mounted view)", fromGame, "build --gamedata (unpacked)", fromUnpacked);
     line("unpack --configs-only (\"Конфиги\")", configsOnly, "tar -xf configs+scripts",
          configsTarTimes);
     line("unpack (\"Всё\")", everything, "tar -xf whole tree", wholeTarTimes);
