@@ -11,7 +11,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
@@ -60,55 +59,32 @@ private:
     bool m_folderGiven;
 };
 
-int usageError(const std::string& text, const char* usage) {
-    std::cerr << text << '\n' << usage;
-    return 2;
-}
-
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    std::optional<Edition> edition;
+    ParsedOptions parsed =
+        install ? parseOptions(args, {{"--edition", true},
+                                      {"--game-dir", true},
+                                      {"--from", true},
+                                      {"--allow-enhanced-edition"}})
+                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
+    if (parsed.help) {
+        std::cout << usage;
+        printFoundGames();
+        return 0;
+    }
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, usage);
+    }
     std::optional<std::filesystem::path> gameDir;
+    if (const auto folder = parsed.value("--game-dir")) {
+        gameDir = platform::pathFromUtf8(*folder);
+    }
     std::filesystem::path from;
-    bool allowEnhanced = false;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
-            printFoundGames();
-            return 0;
-        }
-        if (install && arg == "--allow-enhanced-edition") {
-            allowEnhanced = true;
-            continue;
-        }
-        if (arg != "--edition" && arg != "--game-dir" && !(install && arg == "--from")) {
-            return usageError("Неизвестный параметр \"" + arg + "\".", usage);
-        }
-        if (!given.insert(arg).second) {
-            return usageError("Параметр " + arg + " указан больше одного раза.", usage);
-        }
-        // What looks like the next option is never taken for this one's value.
-        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError("У параметра " + arg + " нет значения.", usage);
-        }
-        const std::string& value = args[++i];
-        if (arg == "--edition") {
-            edition = editionFromId(value);
-            if (!edition) {
-                return usageError("Неизвестная игра \"" + value + "\": нужна soc, cs или cop.",
-                                  usage);
-            }
-        } else if (arg == "--game-dir") {
-            gameDir = platform::pathFromUtf8(value);
-        } else {
-            from = platform::pathFromUtf8(value);
-        }
+    if (const auto folder = parsed.value("--from")) {
+        from = platform::pathFromUtf8(*folder);
     }
-    if (!edition) {
-        return usageError("Не указана игра (--edition soc|cs|cop).", usage);
-    }
+    const bool allowEnhanced = parsed.has("--allow-enhanced-edition");
 
     TerminalPort port(gameDir.has_value());
     try {

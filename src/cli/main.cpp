@@ -48,6 +48,11 @@ void printFoundGames() {
     }
 }
 
+int usageError(const UsageMistake& mistake, const char* usage) {
+    std::cerr << usageMistakeText(mistake) << '\n' << usage;
+    return 2;
+}
+
 std::string errorText(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
         return fileError->russianText();

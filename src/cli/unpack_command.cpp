@@ -11,7 +11,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
@@ -121,51 +120,23 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    std::optional<Edition> edition;
+    ParsedOptions parsed =
+        parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}});
+    if (parsed.help) {
+        std::cout << kUnpackUsage;
+        printFoundGames();
+        return 0;
+    }
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, kUnpackUsage);
+    }
     std::optional<std::filesystem::path> gameDir;
-    bool worldWide = false;
-    bool configsOnly = false;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << kUnpackUsage;
-            printFoundGames();
-            return 0;
-        }
-        if ((arg == "--ww" || arg == "--edition" || arg == "--game-dir" ||
-             arg == "--configs-only") &&
-            !given.insert(arg).second) {
-            std::cerr << "Параметр " << arg << " указан больше одного раза\n" << kUnpackUsage;
-            return 2;
-        }
-        if (arg == "--ww") {
-            worldWide = true;
-        } else if (arg == "--configs-only") {
-            configsOnly = true;
-        } else if ((arg == "--edition" || arg == "--game-dir") &&
-                   (i + 1 == args.size() || args[i + 1].empty() ||
-                    args[i + 1].rfind("--", 0) == 0)) {
-            std::cerr << "Нет значения у параметра " << arg << '\n' << kUnpackUsage;
-            return 2;
-        } else if (arg == "--edition" || arg == "--game-dir") {
-            const std::string& value = args[++i];
-            if (arg == "--game-dir") {
-                gameDir = platform::pathFromUtf8(value);
-            } else if (!(edition = editionFromId(value))) {
-                std::cerr << "Неизвестная игра: " << value << " (нужно soc, cs или cop)\n"
-                          << kUnpackUsage;
-                return 2;
-            }
-        } else {
-            std::cerr << "Неизвестный параметр: " << arg << '\n' << kUnpackUsage;
-            return 2;
-        }
+    if (const auto folder = parsed.value("--game-dir")) {
+        gameDir = platform::pathFromUtf8(*folder);
     }
-    if (!edition) {
-        std::cerr << "Не указана игра: --edition soc|cs|cop\n" << kUnpackUsage;
-        return 2;
-    }
+    const bool worldWide = parsed.has("--ww");
+    const bool configsOnly = parsed.has("--configs-only");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << "--ww действует только для ТЧ (soc)\n";

@@ -88,6 +88,56 @@ TEST(Cli, UsageErrorsAndInformation) {
     }
 }
 
+TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
+    struct Case {
+        std::vector<std::string> args; // after the command's name
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "Не указана игра: --edition soc|cs|cop"},
+        {{"--edition", "cop", "--bogus"}, "Неизвестный параметр: --bogus"},
+        {{"positional"}, "Неизвестный параметр: positional"},
+        {{"--edition"}, "Нет значения у параметра --edition"},
+        {{"--edition", ""}, "Нет значения у параметра --edition"},
+        {{"--edition", "--help"}, "Нет значения у параметра --edition"},
+        {{"--edition", "cop", "--edition", "cs"}, "Параметр --edition указан больше одного раза"},
+        {{"--edition", "tch"}, "Неизвестная игра: tch (нужно soc, cs или cop)"},
+    };
+    for (const char* command : {"build", "unpack", "install", "uninstall"}) {
+        for (const auto& c : cases) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), command);
+            SCOPED_TRACE(::testing::PrintToString(args));
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_TRUE(run.out.empty());
+            ASSERT_GE(run.err.size(), 2u);
+            EXPECT_EQ(run.err[0], c.says);
+            EXPECT_EQ(
+                run.err[1].rfind(std::string("Использование: kormalt-cli ") + command + " ", 0), 0u)
+                << run.err[1];
+        }
+    }
+    // The options of one command are mistakes in another, told the same way.
+    const std::pair<std::vector<std::string>, std::string> foreign[] = {
+        {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
+        {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
+        {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
+        {{"build", "--edition", "cop", "--menu-key", "F13"},
+         "Неизвестная клавиша: F13 (нужна одна от F1 до F12)"},
+        {{"unpack", "--ww", "--edition", "soc", "--ww"}, "Параметр --ww указан больше одного раза"},
+        {{"build", "--list-only", "--edition", "cop", "--list-only"},
+         "Параметр --list-only указан больше одного раза"},
+    };
+    for (const auto& [args, says] : foreign) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err[0], says);
+    }
+}
+
 TEST(Cli, HelpSaysWhereEachGameWasFound) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--help"}, std::vector<std::string>{"unpack", "--help"}}) {
