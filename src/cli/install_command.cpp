@@ -61,12 +61,12 @@ private:
 
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    ParsedOptions parsed =
-        install ? parseOptions(args, {{"--edition", true},
-                                      {"--game-dir", true},
-                                      {"--from", true},
-                                      {"--allow-enhanced-edition"}})
-                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
+    ParsedOptions parsed = install
+                               ? parseOptions(args, {{"--edition", true},
+                                                     {"--game-dir", true},
+                                                     {"--from", true},
+                                                     {"--allow-enhanced-edition"}})
+                               : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
     if (parsed.help) {
         std::cout << usage;
         printFoundGames();

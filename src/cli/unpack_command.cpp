@@ -120,8 +120,8 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    ParsedOptions parsed =
-        parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}});
+    ParsedOptions parsed = parseOptions(
+        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}});
     if (parsed.help) {
         std::cout << kUnpackUsage;
         printFoundGames();
