@@ -57,6 +57,19 @@ void BuildPage::buildLayout() {
         "Скопировать собранное в папку gamedata игры; заменяемые файлы игры сохраняются в "
         "папке kormalt-backup в папке игры"));
     anchors->place(m_installButton, QRect(4, 144, 104, 25));
+    m_listSourceChoice = new QComboBox(this);
+    m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
+    m_listSourceChoice->addItem(
+        QString::fromUtf8("Вся игра"),
+        static_cast<int>(kormalt::spawnlist::ListSource::WholeConfiguration));
+    m_listSourceChoice->addItem(QString::fromUtf8("По профилю"),
+                                static_cast<int>(kormalt::spawnlist::ListSource::Classic));
+    m_listSourceChoice->setToolTip(QString::fromUtf8(
+        "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, "
+        "что он подключает), "
+        "как её читает игра, с правилами платформ модов. По профилю: классическая сборка из "
+        "шести файлов игры с фильтрами config_*.ini"));
+    anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
     m_uninstallButton = makeButton(this, "uninstallButton", "Удалить из игры");
     m_uninstallButton->setToolTip(QString::fromUtf8(
         "Убрать из игры всё, что туда записали установки, и вернуть на место её файлы"));
@@ -81,6 +94,8 @@ void BuildPage::startBuild(kormalt::Edition edition) {
     kormalt::spawnlist::BuildOptions options = m_options;
     options.menuKey =
         static_cast<kormalt::menuhook::MenuKey>(m_menuKeyChoice->currentData().toInt());
+    options.source =
+        static_cast<kormalt::spawnlist::ListSource>(m_listSourceChoice->currentData().toInt());
     task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr), edition,
                  options = std::move(options)]() mutable {
         kormalt::spawnlist::runBuild(edition, port, options);
@@ -140,6 +155,7 @@ void BuildPage::blockRunButtons(bool blocked) {
         button->setEnabled(!blocked);
     }
     m_menuKeyChoice->setEnabled(!blocked);
+    m_listSourceChoice->setEnabled(!blocked);
 }
 
 } // namespace kormalt::app

@@ -286,6 +286,7 @@ protected:
             m_table[name] = {"DATA", name.c_str(),
                              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
         }
+        options.source = spawnlist::ListSource::Classic;
         options.gamedata = tree / "gd";
         options.outputBase = tree / "out";
         options.profile = tree / "no-profile.ini";
@@ -795,3 +796,52 @@ TEST_F(FullBuild, WithoutAFolderGivenTheDialogOffersTheFoldersOfAGameFoundInStea
 }
 
 } // namespace
+
+// The default build: the game's whole configuration.
+class WholeConfigurationBuild : public FullBuild {
+protected:
+    void SetUp() override {
+        FullBuild::SetUp();
+        options.source = spawnlist::ListSource::WholeConfiguration;
+        options.listOnly = true;
+    }
+    static std::string item(const std::string& name, const std::string& cls) {
+        return "[" + name + "]\r\nclass = " + cls +
+               "\r\ndescription = d\r\ninv_name = n\r\nvisual = v\r\n";
+    }
+};
+
+TEST_F(WholeConfigurationBuild, ReadsWhatSystemLtxReachesAndSaysSo) {
+    tree.write("gd/configs/system.ltx", "#include \"mods\\my_items.ltx\"\r\n" +
+                                            item("wpn_mod_rifle", "WP_AK74") +
+                                            item("medkit_mod", "II_MEDKI"));
+    tree.write("gd/configs/mods/my_items.ltx",
+               item("af_mod", "ARTEFACT") + "#include \"missing.ltx\"\r\n");
+    const spawnlist::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.status, spawnlist::BuildStatus::Saved);
+    EXPECT_EQ(result.source, spawnlist::ListSource::WholeConfiguration);
+    const StringList expected{"[weapons]",  "wpn_mod_rifle", "[ammo]",  "[addons]",
+                              "[outfits]",  "[artefacts]",   "af_mod",  "[items]",
+                              "medkit_mod", "[quest_items]", "[unique]"};
+    EXPECT_EQ(result.spawnList, expected);
+    EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx"),
+              spawnlist::encodeSpawnList(expected));
+    // No profile read, no catalogue message; the summary and the problem as notes.
+    EXPECT_TRUE(port.messages.empty());
+    ASSERT_EQ(port.notes.size(), 2u);
+    EXPECT_NE(port.notes[0].find("missing.ltx"), std::string::npos) << port.notes[0];
+    EXPECT_NE(port.notes[0].find("игра не запустится"), std::string::npos);
+    EXPECT_NE(port.notes[1].find("3 предмета из 2 файлов"), std::string::npos) << port.notes[1];
+}
+
+TEST_F(WholeConfigurationBuild, WithoutSystemLtxTheClassicBuildAndWhy) {
+    const spawnlist::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.source, spawnlist::ListSource::Classic);
+    options.source = spawnlist::ListSource::Classic;
+    RecordingPort classicPort;
+    const spawnlist::BuildResult classic = spawnlist::runBuild(Edition::CoP, classicPort, options);
+    EXPECT_EQ(result.spawnList, classic.spawnList);
+    ASSERT_EQ(port.notes.size(), 1u);
+    EXPECT_NE(port.notes[0].find("system.ltx"), std::string::npos);
+    EXPECT_NE(port.notes[0].find("классической сборкой"), std::string::npos);
+}
