@@ -17,13 +17,17 @@ namespace kormalt::cli {
 namespace {
 
 constexpr const char* kBuildUsage =
-    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--classic]\n"
+    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА | --game-dir ПАПКА]\n"
+    "                                 [--classic]\n"
     "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
     "                                 [--menu-key F1..F12] [--carried-menu]\n"
     "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
     "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
-    "                  найденной игры\n"
+    "                  найденной игры, иначе папка самой найденной игры (как --game-dir)\n"
+    "  --game-dir      папка игры (с fsgame.ltx): конфигурация читается прямо из её архивов в\n"
+    "                  порядке игры (patches поверх resources) и файлов gamedata поверх них,\n"
+    "                  без распаковки; так же читается папка игры, указанная в --gamedata\n"
     "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
     "                  что он подключает), как её читает игра\n"
     "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
@@ -56,6 +60,7 @@ public:
 int buildCommand(const Args& args) {
     ParsedOptions parsed = parseOptions(args, {{"--edition", true},
                                                {"--gamedata", true},
+                                               {"--game-dir", true},
                                                {"--profile", true},
                                                {"--output", true},
                                                {"--menu-key", true},
@@ -87,6 +92,21 @@ int buildCommand(const Args& args) {
     }
     if (const auto gamedata = parsed.value("--gamedata")) {
         options.gamedata = platform::pathFromUtf8(*gamedata);
+    }
+    if (const auto game = parsed.value("--game-dir")) {
+        if (options.gamedata) {
+            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << kBuildUsage;
+            return 2;
+        }
+        const std::filesystem::path folder = platform::pathFromUtf8(*game);
+        if (!folderProblem(folder) &&
+            !platform::fileExists(platform::CaseBlindFinder().resolve(folder, "fsgame.ltx"))) {
+            std::cerr << "В папке \"" << *game
+                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
+                         "--gamedata.\n";
+            return 1;
+        }
+        options.gamedata = folder;
     }
     if (const auto profile = parsed.value("--profile")) {
         options.profile = platform::pathFromUtf8(*profile);

@@ -1,10 +1,12 @@
 #include "spawnlist/spawn_build.hpp"
 
+#include "gamefiles/mounted_view.hpp"
 #include "gamefind/defaults.hpp"
 #include "payload/output_folder.hpp"
 #include "platform/platform.hpp"
 #include "scan/collector.hpp"
 #include "spawnlist/catalogues.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -99,15 +101,24 @@ std::optional<std::string> carriedBytes(Edition edition, const BuildOptions& opt
 
 MainMenuChoice chooseMainMenu(Edition edition, const fs::path& chosenFolder,
                               const BuildOptions& options, scan::ScanCache& cache) {
-    MainMenuChoice choice;
-    fs::path own = cache.resolve(chosenFolder, kMainMenuScriptPath);
-    if (platform::fileExists(own)) {
-        choice.playersScript = std::move(own);
+    std::optional<fs::path> own = cache.resolve(chosenFolder, kMainMenuScriptPath);
+    if (!platform::fileExists(*own)) {
+        own.reset();
     }
-    if (choice.playersScript && !options.carriedMenu) {
-        const std::string script =
-            platform::readFileBytes(*choice.playersScript, platform::kConfigFileSizeLimit);
-        menuhook::HookResult hooked = menuhook::hookMainMenu(script, edition, options.menuKey);
+    std::optional<std::string> script;
+    if (own && !options.carriedMenu) {
+        script = platform::readFileBytes(*own, platform::kConfigFileSizeLimit);
+    }
+    return chooseMainMenuFor(edition, std::move(own), script, options);
+}
+
+MainMenuChoice chooseMainMenuFor(Edition edition, std::optional<fs::path> playersScript,
+                                 const std::optional<std::string>& script,
+                                 const BuildOptions& options) {
+    MainMenuChoice choice;
+    choice.playersScript = std::move(playersScript);
+    if (choice.playersScript && script && !options.carriedMenu) {
+        menuhook::HookResult hooked = menuhook::hookMainMenu(*script, edition, options.menuKey);
         choice.hook = hooked.outcome;
         if (hooked.outcome != menuhook::HookOutcome::CannotPlace) {
             choice.bytes = std::move(hooked.script);
@@ -177,6 +188,23 @@ StringList collectSpawnList(Edition edition, const fs::path& chosenFolder,
     return list;
 }
 
+namespace {
+
+// The game folder in place of its own loose gamedata folder; any other folder as it is.
+fs::path wholeGameOf(const fs::path& folder) {
+    const fs::path trimmed = folder.has_filename() ? folder : folder.parent_path();
+    const fs::path parent = trimmed.parent_path();
+    const bool gamedata =
+        text::equalsNoCaseAscii(platform::pathToUtf8(trimmed.filename()), "gamedata");
+    if (gamedata && !parent.empty() &&
+        platform::fileExists(platform::CaseBlindFinder().resolve(parent, "fsgame.ltx"))) {
+        return parent;
+    }
+    return folder;
+}
+
+} // namespace
+
 BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options) {
     const EditionInfo& info = editionInfo(edition);
     BuildResult result;
@@ -195,8 +223,13 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
                 options.searchPlaces ? *options.searchPlaces : gamefind::systemSearchPlaces(),
                 edition, installPath);
             const auto game = gamefind::findGame(edition, places);
-            offered = game ? gamefind::defaultBuildFolder(edition, game->folder) : std::nullopt;
+            // No unpacked copy: the game folder itself, read as the game mounts it.
+            offered =
+                game ? gamefind::defaultBuildFolder(edition, game->folder).value_or(game->folder)
+                     : std::optional<fs::path>();
         }
+        // The game's own loose gamedata holds only what mods changed: its game folder has it all.
+        offered = offered ? std::optional<fs::path>(wholeGameOf(*offered)) : std::nullopt;
         chosen = user.chooseFolder("Выбор Gamedata", offered.value_or(fs::path()));
     }
     if (!chosen) {
@@ -209,7 +242,12 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     user.showSpawnList({});
     std::optional<WholeConfigurationList> whole;
     std::string classicBecause;
-    if (options.source == ListSource::WholeConfiguration) {
+    // A game folder is read as the game mounts it: no unpack needed.
+    const std::unique_ptr<gamefiles::MountedView> view = openGameFolder(chosenFolder);
+    if (view) {
+        user.showNote(view->summary());
+        whole = readGameFolder(edition, *view, options, chosenFolder);
+    } else if (options.source == ListSource::WholeConfiguration) {
         whole = collectWholeConfiguration(edition, chosenFolder, classicBecause);
     }
     // Include lines may not lead the build out of the folder the person chose.
@@ -236,7 +274,8 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     }
     if (!options.listOnly) {
         // Before anything is written: an unreadable script of the game's stops the build here.
-        result.mainMenu = chooseMainMenu(edition, chosenFolder, options, cache);
+        result.mainMenu = view ? chooseMainMenu(edition, *view, options)
+                               : chooseMainMenu(edition, chosenFolder, options, cache);
     }
 
     const fs::path base =

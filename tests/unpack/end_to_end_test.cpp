@@ -315,6 +315,73 @@ TEST(EndToEndMountOrder, EveryArchiveFolderInTheEnginesOrderIntoOneTree) {
     }
 }
 
+// A build straight from the game folder: the configuration of its archives in mount order with
+// the loose files over them, a mod that ships only changed files included, and the player's
+// main-menu script taken from the view.
+TEST(EndToEndGameFolder, ABuildReadsTheGameAsItMountsWithoutAnUnpack) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "Game";
+    writeFile(game / "fsgame.ltx", "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+                                   "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+                                   "$game_data$ = false| true| $fs_root$| gamedata\\\r\n");
+    const fs::path trees = scratch.path() / "trees";
+    const auto pack = [&](const std::string& archive,
+                          const std::map<std::string, std::string>& files) {
+        for (const auto& [name, text] : files) {
+            writeFile(trees / archive / name, text);
+        }
+        fs::create_directories((game / archive).parent_path());
+        ASSERT_EQ(
+            runProgram(KORMALT_CONVERTER, {"-pack", platform::pathToUtf8(trees / archive), "-xdb",
+                                           "-out", platform::pathToUtf8(game / archive)})
+                .exitCode,
+            0);
+    };
+    const std::string item = "class = WP_AK74\r\ninv_name = n\r\ndescription = d\r\n"
+                             "visual = v.ogf\r\n";
+    pack("resources/configs.db", {{"configs/system.ltx", "#include \"weapons\\weapons.ltx\"\r\n"},
+                                  {"configs/weapons/weapons.ltx", "#include \"w_old.ltx\"\r\n"},
+                                  {"configs/weapons/w_old.ltx", "[wpn_stock]\r\n" + item},
+                                  {"scripts/ui_main_menu.script", "-- stock menu\r\n"}});
+    pack("patches/xpatch_02.db",
+         {{"configs/weapons/weapons.ltx", "#include \"w_old.ltx\"\r\n#include \"w_patch.ltx\"\r\n"},
+          {"configs/weapons/w_patch.ltx", "[wpn_patched]\r\n" + item},
+          {"scripts/ui_main_menu.script",
+           "class \"main_menu\" (CUIScriptWnd)\r\nfunction main_menu:__init() super()\r\nend\r\n"
+           "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
+           "\tCUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\n\treturn true\r\nend\r\n"}});
+    // The mod: only the file it changes.
+    writeFile(game / "gamedata" / "configs" / "weapons" / "w_old.ltx",
+              "[wpn_stock]\r\n" + item + "\r\n[wpn_mod]\r\n" + item);
+
+    const fs::path output = scratch.path() / "output";
+    const ProgramRun build = runProgram(KORMALT_CLI, {"build", "--edition", "cop", "--game-dir",
+                                                      platform::pathToUtf8(game), "--output",
+                                                      platform::pathToUtf8(output)});
+    ASSERT_EQ(build.exitCode, 0) << build.out;
+    EXPECT_THAT(build.out, HasSubstr("resources/configs.db"));
+    EXPECT_LT(build.out.find("resources/configs.db"), build.out.find("patches/xpatch_02.db"));
+    EXPECT_THAT(build.out, HasSubstr("Поверх них файлов из gamedata/: 1."));
+    const std::string spawnList = readFile(output / "gamedata" / "scripts" / "spawn_list.ltx");
+    for (const char* section : {"wpn_stock", "wpn_patched", "wpn_mod"}) {
+        EXPECT_THAT(spawnList, HasSubstr(std::string("\r\n") + section + "\r\n")) << section;
+    }
+    // The patch's main menu, with the spawn menu's key in it.
+    const std::string menu = readFile(output / "gamedata" / "scripts" / "ui_main_menu.script");
+    EXPECT_THAT(menu, HasSubstr("CUIScriptWnd.OnKeyboard(self, dik, keyboard_action)"));
+    EXPECT_THAT(menu, ::testing::Not(HasSubstr("-- stock menu")));
+
+    // An Enhanced Edition's folder stops the build with a clear message.
+    const fs::path ee = scratch.path() / "STALKER Shadow of Chornobyl - Enhanced Edition";
+    writeFile(ee / "fsgame.ltx", "");
+    const ProgramRun refused = runProgram(KORMALT_CLI, {"build", "--edition", "soc", "--game-dir",
+                                                        platform::pathToUtf8(ee), "--output",
+                                                        platform::pathToUtf8(output)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.out, HasSubstr("ТЧ Enhanced Edition"));
+    EXPECT_THAT(refused.out, HasSubstr("прочитать пока нельзя"));
+}
+
 std::vector<std::string> sectionsOf(const std::string& ed) {
     std::vector<std::string> names{
         "wpn_ak74_" + ed,   "wpn_pm_" + ed,          "ammo_9x18_" + ed,
