@@ -442,7 +442,8 @@ void MountedView::Data::addLoose() {
         const std::string path = platform::pathToUtf8(it->path().lexically_relative(plan.gamedata));
         Item item{path, kLoose, 0, EntryKind::Other, 0};
         std::replace(item.path.begin(), item.path.end(), '\\', '/');
-        if (fs::is_regular_file(status)) {
+        // A link could lead out of the game folder: it stands at a file's place as no file.
+        if (fs::is_regular_file(status) && !it->is_symlink(e2)) {
             item.kind = EntryKind::File;
             item.size = it->file_size(e2);
         }
