@@ -170,8 +170,13 @@ StringList collectSpawnList(Edition edition, const fs::path& chosenFolder,
             game = cache.resolve(chosenFolder, std::string(info.configFolder) + "/" + step.folder +
                                                    "/" + step.file);
         }
-        // A folder, FIFO or device in the file's place stops the build here, named as such.
-        if (cache.load(game)) {
+        // A folder, FIFO or device in the file's place is no file: the step falls back, with a
+        // note naming what stands there.
+        const scan::ParsedFile* file = cache.load(game);
+        for (const std::string& note : cache.takeNotes()) {
+            user.showNote(note);
+        }
+        if (file) {
             const MaskLists masks =
                 profile.masks(step.masks.empty() ? info.uniqueMasks : step.masks);
             StringList names =

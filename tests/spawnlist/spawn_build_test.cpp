@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 namespace spawnlist = kormalt::spawnlist;
@@ -269,6 +273,61 @@ TEST(EncodeSpawnList, Windows1251WithCrLfAfterEveryLineAndNoMark) {
 }
 
 // Full builds, with a carried-file table of the test's own.
+// Something that is no file at a game file's path, or at an include's: no file, as the game
+// sees it. The step takes its catalogue and message, the include adds nothing, and a note names
+// what stands there; nothing is opened, so a pipe is never waited on.
+TEST_F(GameTree, AFolderPipeOrDeviceInAFilesPlaceIsNoFile) {
+    struct Case {
+        const char* what;
+        const char* said;
+        std::function<void(const fs::path&)> put;
+    };
+    const std::vector<Case> cases = {
+        {"folder", "это папка, а не файл", [](const fs::path& at) { fs::create_directory(at); }},
+#ifndef _WIN32
+        {"pipe", "это именованный канал (FIFO), а не файл",
+         [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"device", "это устройство, а не файл",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+#endif
+    };
+    const fs::path weapons = tree / "gd/configs/weapons";
+    const std::string kept = readFile(weapons / "weapons.ltx");
+    for (const Case& c : cases) {
+        for (const char* place : {"weapons.ltx", "w_ak74.ltx"}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + place);
+            fs::remove(weapons / place);
+            c.put(weapons / place);
+            RecordingPort port;
+            kormalt::scan::ScanCache cache(tree / "gd");
+            const StringList list =
+                spawnlist::collectSpawnList(Edition::CoP, tree / "gd", {}, port, cache);
+            ASSERT_EQ(port.notes.size(), 1u);
+            EXPECT_EQ(port.notes[0], "Файл \"" + kormalt::testing::text(weapons / place) +
+                                         "\" считается отсутствующим: " + c.said + ".");
+            if (std::string(place) == "weapons.ltx") {
+                EXPECT_EQ(block(list, "[weapons]"), rows(spawnlist::Catalogue::Weapons));
+                EXPECT_EQ(block(list, "[ammo]"), concat({rows(spawnlist::Catalogue::Ammo),
+                                                         rows(spawnlist::Catalogue::Grenades)}));
+                ASSERT_EQ(port.messages.size(), 4u);
+                EXPECT_EQ(port.messages[0], "Не найден файл " +
+                                                kormalt::testing::text(weapons / "weapons.ltx") +
+                                                kTail);
+            } else {
+                EXPECT_EQ(block(list, "[weapons]"),
+                          (StringList{"ammo_9x18", "grenade_f1", "grenade_f1_fake", "wpn_knife"}));
+                EXPECT_TRUE(port.messages.empty());
+            }
+            EXPECT_EQ(block(list, "[outfits]"), (StringList{"exo_outfit", "outfit_base"}));
+            fs::remove(weapons / place);
+            tree.write(std::string("gd/configs/weapons/") + place,
+                       std::string(place) == "weapons.ltx"
+                           ? kept
+                           : "[wpn_ak74]:identity_immunities\r\n[wpn_ak74_hud]\r\n");
+        }
+    }
+}
+
 class FullBuild : public GameTree {
 protected:
     std::map<std::string, payload::CarriedFile> m_table;
