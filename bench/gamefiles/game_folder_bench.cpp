@@ -8,7 +8,9 @@
 //     the config and script files;
 //   - the "Всё" unpack against `tar -xf` of the whole tree.
 //
-//   game_folder_bench [--work <folder>] [--mib M] [--rounds R] [--keep]
+//   game_folder_bench [--work <folder>] [--mib M] [--rounds R] [--keep] [--reuse]
+//
+// --reuse takes the game folder, the view and the tars a --keep run left in the work folder.
 //
 // The work folder (default: ./game-folder-bench-work) needs about four times M.
 
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -192,6 +195,7 @@ int main(int argc, char** argv) {
     std::uint64_t mib = 1024;
     int rounds = 3;
     bool keep = false;
+    bool reuse = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--work" && i + 1 < argc) {
@@ -202,53 +206,67 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--keep") {
             keep = true;
+        } else if (a == "--reuse") {
+            reuse = true;
+            keep = true;
         } else {
             std::fprintf(stderr,
                          "usage: game_folder_bench [--work <folder>] [--mib M] [--rounds R] "
-                         "[--keep]\n");
+                         "[--keep] [--reuse]\n");
             return 2;
         }
     }
     work = fs::absolute(work);
-    fs::remove_all(work);
     const fs::path trees = work / "trees";
     const fs::path view = work / "view";
     const fs::path game = work / "game";
-    std::printf("generating about %llu MiB\n", (unsigned long long)mib);
-    const auto [bytes, configBytes] = generate(trees, view, mib << 20);
-    put(game / "fsgame.ltx", "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
-                             "$arch_dir$ = false| false| $fs_root$\r\n"
-                             "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
-                             "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
-                             "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
-                             "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
-                             "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
-                             "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
-                             "$game_config$ = true| false| $game_data$| configs\\\r\n"
-                             "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
-    std::printf("packing the archives\n");
-    for (const char* archive :
-         {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
-          "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
-          "localization/localization.db", "patches/xpatch_02.db"}) {
-        fs::create_directories((game / archive).parent_path());
-        run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) + " -xdb -out " +
-            quote(game / archive) + " > /dev/null");
-    }
-    fs::remove_all(trees);
     const fs::path wholeTar = work / "whole.tar";
     const fs::path configsTar = work / "configs.tar";
-    run("tar -cf " + quote(wholeTar) + " -C " + quote(view) + " .");
-    run("tar -cf " + quote(configsTar) + " -C " + quote(view) + " configs scripts");
+    std::uint64_t bytes = 0;
+    std::uint64_t configBytes = 0;
+    if (reuse && fs::exists(wholeTar) && fs::exists(configsTar)) {
+        for (const auto& e : fs::recursive_directory_iterator(view)) {
+            if (e.is_regular_file()) {
+                bytes += e.file_size();
+                const std::string rel = e.path().lexically_relative(view).generic_string();
+                if (rel.rfind("configs/", 0) == 0 || rel.rfind("scripts/", 0) == 0) {
+                    configBytes += e.file_size();
+                }
+            }
+        }
+    } else {
+        fs::remove_all(work);
+        std::printf("generating about %llu MiB\n", (unsigned long long)mib);
+        std::tie(bytes, configBytes) = generate(trees, view, mib << 20);
+        put(game / "fsgame.ltx",
+            "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
+            "$arch_dir$ = false| false| $fs_root$\r\n"
+            "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
+            "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
+            "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+            "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
+            "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+            "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
+            "$game_config$ = true| false| $game_data$| configs\\\r\n"
+            "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
+        std::printf("packing the archives\n");
+        for (const char* archive :
+             {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
+              "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
+              "localization/localization.db", "patches/xpatch_02.db"}) {
+            fs::create_directories((game / archive).parent_path());
+            run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) +
+                " -xdb -out " + quote(game / archive) + " > /dev/null");
+        }
+        fs::remove_all(trees);
+        run("tar -cf " + quote(wholeTar) + " -C " + quote(view) + " .");
+        run("tar -cf " + quote(configsTar) + " -C " + quote(view) + " configs scripts");
+    }
 
     const std::string cli = std::string("'") + KORMALT_CLI + "'";
-    const fs::path profile = work / "profile.ini";
-    put(profile, "[wpn]\r\n1=wpn_\r\n[wpnno]\r\n1=addon\r\n[ammo]\r\n1=ammo_\r\n[grenade]\r\n"
-                 "1=grenade_\r\n[addon]\r\n1=addon\r\n[outfit]\r\n1=outfit_\r\n[art]\r\n1=af_\r\n"
-                 "[artno]\r\n1=_absorbation\r\n[item]\r\n1=medkit\r\n[itemno]\r\n1=_x\r\n"
-                 "[unique]\r\n1=x\r\n[uniqueno]\r\n1=x\r\n");
-    const std::string buildCommon = " --edition cop --profile " + quote(profile) + " --output " +
-                                    quote(work / "out-build") + " > /dev/null 2>&1";
+    // The whole-configuration build, the one that reads a game folder.
+    const std::string buildCommon =
+        " --edition cop --output " + quote(work / "out-build") + " > /dev/null 2>&1";
     const fs::path unpacked = game / "resources" / "gamedataUnpack";
     const fs::path tarOut = work / "out-tar";
     const std::string unpackCommon =

@@ -247,7 +247,7 @@ std::optional<Candidate> findEnhancedEdition(Edition edition, const SearchPlaces
         }
     }
     steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
-    std::vector<fs::path> seen;
+    std::unordered_set<fs::path::string_type> seen;
     for (const auto& steam : steamFolders) {
         for (const auto& library : steamLibraries(steam, seen)) {
             for (const auto& folder : gameFoldersIn(library, facts)) {

@@ -228,6 +228,14 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
                 options.searchPlaces ? *options.searchPlaces : gamefind::systemSearchPlaces(),
                 edition, installPath);
             const auto game = gamefind::findGame(edition, places);
+            if (!game) {
+                if (const auto ee = gamefind::findEnhancedEdition(edition, places)) {
+                    user.showNote("Найдена только " + std::string(info.enhanced.label) + ": " +
+                                  gamefind::foundText(*ee) +
+                                  ". Это отдельная игра, её архивы прочитать пока нельзя; "
+                                  "выберите распакованную папку её конфигов.");
+                }
+            }
             // No unpacked copy: the game folder itself, read as the game mounts it.
             offered =
                 game ? gamefind::defaultBuildFolder(edition, game->folder).value_or(game->folder)
