@@ -328,8 +328,14 @@ struct MountedView::Data {
     std::unordered_map<std::string, Item> index;
     std::size_t loose = 0;
 
+    std::vector<std::string> only; // MountLimits::onlyFolders, lower-case
+    bool wanted(std::string_view topFolder) const {
+        return only.empty() || std::find(only.begin(), only.end(), topFolder) != only.end();
+    }
+
     void mountArchive(const PlannedArchive& planned, const MountLimits& limits);
     void addLoose();
+    void addLooseBelow(const std::filesystem::path& start);
     const Item* lookup(std::string_view path) const {
         const auto it = index.find(foldKey(path));
         return it == index.end() ? nullptr : &it->second;
@@ -373,7 +379,7 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountL
         return;
     }
     const auto archiveIndex = static_cast<std::uint32_t>(files.size());
-    MountedArchive mounted{shown, *folder, 0, 0};
+    MountedArchive mounted{shown, *folder, 0, 0, {}};
     std::string prefix = *folder;
     std::replace(prefix.begin(), prefix.end(), '/', '\\');
     std::size_t refused = 0;
@@ -384,9 +390,20 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountL
         }
     };
     converter::SafeName safe;
-    for (std::uint32_t i = 0; i < contents.entries.size(); ++i) {
-        const TableEntry& e = contents.entries[i];
+    std::vector<TableEntry> kept;
+    std::string top;
+    for (TableEntry& e : contents.entries) {
         if (e.isFolder()) {
+            continue;
+        }
+        // The first folder below gamedata, for topFolders and onlyFolders.
+        top = prefix.empty() ? e.name.substr(0, e.name.find_first_of("\\/")) : prefix;
+        top = text::lowerAscii(top.substr(0, top.find_first_of("\\/")));
+        if (std::find(mounted.topFolders.begin(), mounted.topFolders.end(), top) ==
+            mounted.topFolders.end()) {
+            mounted.topFolders.push_back(top);
+        }
+        if (!wanted(top)) {
             continue;
         }
         std::string why;
@@ -409,7 +426,9 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountL
             }
             path += converter::cp1251ToUtf8(part);
         }
-        Item item{path, archiveIndex, i, EntryKind::File, e.sizeReal};
+        Item item{path, archiveIndex, static_cast<std::uint32_t>(kept.size()), EntryKind::File,
+                  e.sizeReal};
+        kept.push_back(std::move(e));
         auto [it, inserted] = index.try_emplace(foldKey(path), item);
         if (!inserted) {
             it->second = std::move(item);
@@ -422,7 +441,8 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountL
                         ": пропущено ещё записей: " + std::to_string(refused - kNotesPerArchive));
     }
     files.push_back(std::move(file));
-    tables.push_back(std::move(contents.entries));
+    kept.shrink_to_fit();
+    tables.push_back(std::move(kept));
     archives.push_back(std::move(mounted));
 }
 
@@ -431,8 +451,27 @@ void MountedView::Data::addLoose() {
     if (!fs::is_directory(plan.gamedata, ec)) {
         return;
     }
+    std::vector<fs::path> starts;
+    if (only.empty()) {
+        starts.push_back(plan.gamedata);
+    } else {
+        platform::CaseBlindFinder finder;
+        for (const std::string& folder : only) {
+            starts.push_back(finder.resolve(plan.gamedata, folder));
+        }
+    }
+    for (const fs::path& start : starts) {
+        addLooseBelow(start);
+    }
+}
+
+void MountedView::Data::addLooseBelow(const fs::path& start) {
+    std::error_code ec;
+    if (!fs::is_directory(start, ec) || fs::is_symlink(start, ec)) {
+        return;
+    }
     const auto options = fs::directory_options::skip_permission_denied;
-    for (fs::recursive_directory_iterator it(plan.gamedata, options, ec), end; !ec && it != end;
+    for (fs::recursive_directory_iterator it(start, options, ec), end; !ec && it != end;
          it.increment(ec)) {
         std::error_code e2;
         const fs::file_status status = it->status(e2);
@@ -459,6 +498,9 @@ MountedView::MountedView(MountPlan plan, MountLimits limits) : m_data(std::make_
         d.aliases.lines.push_back(FsLine{alias, false, folder, 0});
     }
     d.notes = d.plan.notes;
+    for (const std::string& folder : limits.onlyFolders) {
+        d.only.push_back(text::lowerAscii(folder));
+    }
     for (const PlannedArchive& archive : d.plan.archives) {
         if (!archive.afterLoose) {
             d.mountArchive(archive, limits);

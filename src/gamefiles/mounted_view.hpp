@@ -55,11 +55,18 @@ struct MountedArchive {
     std::string mountFolder;  // below gamedata, '/' between parts: "" or "levels/l01_escape/"
     std::size_t files = 0;    // files of its table that the view placed
     std::size_t replaced = 0; // of those, how many replace an earlier archive's copy
+    // The first folders below gamedata that its entries lie in, lower-case ("configs",
+    // "textures" ...), each once; entries left out by MountLimits::onlyFolders count too.
+    std::vector<std::string> topFolders;
 };
 
 struct MountLimits {
     // The largest file table read (decoded); the game's largest hold some 30,000 entries.
     std::uint64_t maxTableBytes = std::uint64_t{256} << 20;
+    // When not empty, only the files below these first folders of gamedata ("configs",
+    // "scripts"; any case) are in the view: a reader that needs them alone does not index the
+    // textures and sounds.
+    std::vector<std::string> onlyFolders;
 };
 
 class MountedView final : public FileSource {

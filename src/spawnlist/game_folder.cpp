@@ -18,7 +18,10 @@ std::unique_ptr<gamefiles::MountedView> openGameFolder(const fs::path& folder) {
         throw platform::Error(gamefind::enhancedArchivesText(*enhanced, folder));
     }
     try {
-        return std::make_unique<gamefiles::MountedView>(gamefiles::planMount(folder));
+        // The configuration and the main-menu script are all a build reads.
+        gamefiles::MountLimits limits;
+        limits.onlyFolders = {"config", "configs", "scripts"};
+        return std::make_unique<gamefiles::MountedView>(gamefiles::planMount(folder), limits);
     } catch (const gamefiles::MountError& error) {
         throw platform::Error(error.what());
     }

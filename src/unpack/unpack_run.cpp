@@ -6,6 +6,8 @@
 #include "platform/platform.hpp"
 #include "unpack/list_folder.hpp"
 
+#include <algorithm>
+
 namespace kormalt::unpack {
 
 namespace {
@@ -79,7 +81,8 @@ std::string failureReason(const ConverterOutcome& result, const std::string& fir
 
 } // namespace
 
-std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen) {
+std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen,
+                                        bool configsOnly) {
     if (editionInfo(edition).location.archiveFolder.empty()) {
         return std::nullopt;
     }
@@ -96,8 +99,32 @@ std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::
     if (plan.archives.empty()) {
         return std::nullopt;
     }
+    // The tables tell which archives hold configs or scripts at all.
+    std::vector<std::string> withoutConfigs;
+    if (configsOnly) {
+        try {
+            gamefiles::MountLimits limits;
+            limits.onlyFolders = {"config", "configs", "scripts"};
+            const gamefiles::MountedView view(plan, limits);
+            for (const gamefiles::MountedArchive& archive : view.archives()) {
+                const auto& tops = archive.topFolders;
+                if (std::none_of(tops.begin(), tops.end(), [](const std::string& top) {
+                        return top == "config" || top == "configs" || top == "scripts";
+                    })) {
+                    withoutConfigs.push_back(archive.shownName);
+                }
+            }
+        } catch (const gamefiles::MountError&) {
+            // Nothing readable: the converter says so archive by archive.
+        }
+    }
     MountOrder order;
     for (const gamefiles::PlannedArchive& archive : plan.archives) {
+        if (std::find(withoutConfigs.begin(), withoutConfigs.end(), archive.shownName) !=
+            withoutConfigs.end()) {
+            ++order.skipped;
+            continue;
+        }
         order.names.push_back(
             platform::pathToUtf8(platform::pathFromUtf8(archive.shownName).make_preferred()));
         order.archives.push_back(archive.file);
@@ -353,7 +380,11 @@ UnpackOutcome UnpackRun::run() {
         return outcome;
     }
 
-    if (auto order = mountOrderFor(m_settings.edition, *folder)) {
+    if (auto order = mountOrderFor(m_settings.edition, *folder, m_settings.configsOnly)) {
+        if (order->skipped != 0) {
+            m_port.showNote("Архивов без конфигов и скриптов пропущено: " +
+                            std::to_string(order->skipped) + ".");
+        }
         // The game's own view: every archive folder, later ones unpacked over earlier ones.
         outcome.workList = std::move(order->names);
         outcome.archives = std::move(order->archives);

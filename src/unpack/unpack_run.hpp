@@ -90,13 +90,17 @@ struct UnpackSettings {
 // The work list of a CS or CoP game: the archives of every archive folder its fsgame.ltx lists
 // (not the multiplayer maps), in the order the engine mounts them, and the one unpack folder
 // they all go into. `chosen` is the game folder or its resources folder; nullopt when it is
-// neither, or for SoC, whose archives all lie in the game folder.
+// neither, or for SoC, whose archives all lie in the game folder. With `configsOnly` the archives
+// whose tables hold nothing below config, configs or scripts are left out (`skipped` counts them):
+// their converter would write nothing.
 struct MountOrder {
     std::vector<std::string> names; // relative to the game folder, the system's separators
     std::vector<std::filesystem::path> archives;
     std::string unpackFolder;
+    std::size_t skipped = 0;
 };
-std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen);
+std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen,
+                                        bool configsOnly = false);
 
 // Writes the converter as a new file at the given path, never over anything there: raises
 // platform::FileError with FileFault::AlreadyExists when the name is taken, platform::Error on

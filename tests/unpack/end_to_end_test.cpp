@@ -296,10 +296,15 @@ TEST(EndToEndMountOrder, EveryArchiveFolderInTheEnginesOrderIntoOneTree) {
         const ProgramRun unpack = runProgram(KORMALT_CLI, args);
         ASSERT_EQ(unpack.exitCode, 0) << unpack.out;
         const auto sep = std::string(1, char(fs::path::preferred_separator));
+        // On "Конфиги" the archives whose tables hold no configs or scripts are not started.
         EXPECT_THAT(unpack.out,
-                    HasSubstr("Архивы (5): levels" + sep + "levels.db0 resources" + sep +
-                              "configs.db resources" + sep + "resources.db0 localization" + sep +
-                              "localization.db patches" + sep + "xpatch_02.db"));
+                    HasSubstr(configsOnly
+                                  ? "Архивы (3): resources" + sep + "configs.db localization" +
+                                        sep + "localization.db patches" + sep + "xpatch_02.db"
+                                  : "Архивы (5): levels" + sep + "levels.db0 resources" + sep +
+                                        "configs.db resources" + sep +
+                                        "resources.db0 localization" + sep +
+                                        "localization.db patches" + sep + "xpatch_02.db"));
         std::map<std::string, std::string> expected{{"configs/system.ltx", "patch"},
                                                     {"configs/misc/items.ltx", "items"},
                                                     {"configs/text/rus/st.xml", "text"},
