@@ -1,10 +1,13 @@
-// kormalt-cli build: the build of the window's build page, the folder given on the command line
-// standing in for the folder dialog.
+// kormalt-cli build: the build of the window's build page, from the folder given on the command
+// line or else the one the window's dialog would offer.
 
 #include "cli/commands.hpp"
+#include "cli/terminal_port.hpp"
 #include "core/edition.hpp"
+#include "gamefind/defaults.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <exception>
@@ -40,103 +43,50 @@ constexpr const char* kBuildUsage =
     "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
     "                  свой скрипт добавляется открытие меню спавна)\n";
 
-// Messages go to standard error, one per line; the folder dialog is the one given on the
-// command line, or the preselected default folder.
-class TerminalPort : public UserPort {
-public:
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        if (preselect.empty()) {
-            return std::nullopt;
-        }
-        return preselect;
-    }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
-    void showNote(const std::string& text) override { showMessage(text); }
-};
-
-} // namespace
-
-int buildCommand(const Args& args) {
-    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
-                                               {"--gamedata", true},
-                                               {"--game-dir", true},
-                                               {"--profile", true},
-                                               {"--output", true},
-                                               {"--menu-key", true},
-                                               {"--list-only"},
-                                               {"--classic"},
-                                               {"--carried-menu"}});
-    if (parsed.help) {
-        std::cout << kBuildUsage;
-        return 0;
-    }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kBuildUsage);
-    }
-    spawnlist::BuildOptions options;
+// The options besides --edition and --gamedata; a mistake in one of their values or in how they
+// go together.
+std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
+                                             spawnlist::BuildOptions& options) {
     options.source = parsed.has("--classic") ? spawnlist::ListSource::Classic
                                              : spawnlist::ListSource::WholeConfiguration;
     if (parsed.has("--profile") && options.source != spawnlist::ListSource::Classic) {
-        return usageError({UsageMistakeKind::ProfileNeedsClassic, {}}, kBuildUsage);
+        return UsageMistake{UsageMistakeKind::ProfileNeedsClassic, {}};
     }
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
         const auto menuKey = menuhook::parseMenuKey(*key);
         if (!menuKey) {
-            return usageError({UsageMistakeKind::UnknownMenuKey, *key}, kBuildUsage);
+            return UsageMistake{UsageMistakeKind::UnknownMenuKey, *key};
         }
         options.menuKey = *menuKey;
     }
-    if (const auto gamedata = parsed.value("--gamedata")) {
-        options.gamedata = platform::pathFromUtf8(*gamedata);
-    }
-    if (const auto game = parsed.value("--game-dir")) {
-        if (options.gamedata) {
-            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << kBuildUsage;
-            return 2;
-        }
-        const std::filesystem::path folder = platform::pathFromUtf8(*game);
-        if (!folderProblem(folder) &&
-            !platform::fileExists(platform::CaseBlindFinder().resolve(folder, "fsgame.ltx"))) {
-            std::cerr << "В папке \"" << *game
-                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
-                         "--gamedata.\n";
-            return 1;
-        }
-        options.gamedata = folder;
-    }
-    if (const auto profile = parsed.value("--profile")) {
-        options.profile = platform::pathFromUtf8(*profile);
+    if (const auto profile = parsed.path("--profile")) {
+        options.profile = *profile;
         options.profileRequired = true;
     }
-    if (const auto output = parsed.value("--output")) {
-        options.outputBase = platform::pathFromUtf8(*output);
-    }
-    if (options.gamedata) {
-        if (const auto problem = folderProblem(*options.gamedata)) {
-            std::cerr << "Папка \"" << platform::pathToUtf8(*options.gamedata)
-                      << "\" не открывается: " << *problem << ".\n";
-            return 1;
-        }
-    }
-    if (!options.profileRequired && options.source == spawnlist::ListSource::Classic) {
-        const std::filesystem::path profile =
-            platform::programFolder() / std::string(editionInfo(*edition).profile);
-        if (!platform::fileExists(profile)) {
-            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
-                      << "\" не найден: списки спавна не фильтруются.\n";
-        }
-    }
+    options.outputBase = parsed.path("--output").value_or(std::filesystem::path());
+    return std::nullopt;
+}
 
-    TerminalPort port;
+// The folder given, or else the one the window's dialog would offer; then the build.
+int runBuildFrom(spawnlist::BuildInput input,
+                 const std::optional<std::filesystem::path>& gamedata) {
+    TerminalPort port(std::cerr, &std::cerr);
     try {
-        spawnlist::BuildResult result = spawnlist::runBuild(*edition, port, options);
-        if (result.status != spawnlist::BuildStatus::Saved) {
+        // Read even when the folder is given: a key that cannot be read stops the build either
+        // way.
+        const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+        const std::optional<std::string> installPath =
+            gamefind::readInstallPath(input.edition, places.readRegistry);
+        input.gamedata =
+            gamedata ? *gamedata
+                     : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
+        if (input.gamedata.empty()) {
+            std::cerr << spawnlist::noFolderChosenText() << '\n';
             return 1;
         }
+        const spawnlist::BuildResult result = spawnlist::runBuild(input, port);
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
     } catch (const spawnlist::ProfileError& error) {
@@ -149,6 +99,63 @@ int buildCommand(const Args& args) {
         std::cerr << errorText(error) << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int buildCommand(const Args& args) {
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(args,
+                                                          {{"--edition", true},
+                                                           {"--gamedata", true},
+                                                           {"--game-dir", true},
+                                                           {"--profile", true},
+                                                           {"--output", true},
+                                                           {"--menu-key", true},
+                                                           {"--list-only"},
+                                                           {"--classic"},
+                                                           {"--carried-menu"}},
+                                                          kBuildUsage, false, status);
+    if (!parsed) {
+        return status;
+    }
+    const std::optional<Edition> edition = parsed->edition();
+    spawnlist::BuildInput input{*edition, {}, {}};
+    std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
+    if (const auto mistake = readBuildOptions(*parsed, input.options)) {
+        return usageError(*mistake, kBuildUsage);
+    }
+    // The game folder: the build reads it as the game mounts it (spawnlist::openGameFolder).
+    if (const auto game = parsed->path("--game-dir")) {
+        if (gamedata) {
+            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << kBuildUsage;
+            return 2;
+        }
+        if (!folderProblem(*game) &&
+            !platform::fileExists(platform::CaseBlindFinder().resolve(*game, "fsgame.ltx"))) {
+            std::cerr << "В папке \"" << platform::pathToUtf8(*game)
+                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
+                         "--gamedata.\n";
+            return 1;
+        }
+        gamedata = game;
+    }
+    if (gamedata) {
+        if (const auto problem = folderProblem(*gamedata)) {
+            std::cerr << "Папка \"" << platform::pathToUtf8(*gamedata)
+                      << "\" не открывается: " << *problem << ".\n";
+            return 1;
+        }
+    }
+    if (!input.options.profileRequired && input.options.source == spawnlist::ListSource::Classic) {
+        const std::filesystem::path profile =
+            platform::programFolder() / std::string(editionInfo(*edition).profile);
+        if (!platform::fileExists(profile)) {
+            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
+                      << "\" не найден: списки спавна не фильтруются.\n";
+        }
+    }
+    return runBuildFrom(std::move(input), gamedata);
 }
 
 } // namespace kormalt::cli

@@ -1,9 +1,12 @@
 // kormalt-cli unpack: the unpack run of the window's unpack page, from a terminal.
 
 #include "cli/commands.hpp"
+#include "cli/terminal_port.hpp"
 #include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "gamefind/defaults.hpp"
+#include "gamefind/messages.hpp"
 #include "platform/platform.hpp"
+#include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
 
 #include <atomic>
@@ -39,39 +42,33 @@ void stopRunning() noexcept {
     }
 }
 
-class TerminalPort : public UserPort {
-public:
-    explicit TerminalPort(std::optional<std::filesystem::path> gameDir)
-        : m_gameDir(std::move(gameDir)) {}
-
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        const std::filesystem::path folder = m_gameDir ? *m_gameDir : preselect;
-        if (folder.empty()) {
-            std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
-            return std::nullopt;
-        }
-        if (const auto problem = folderProblem(folder)) {
-            std::cerr << (m_gameDir ? "Папка не открывается: " : "Папка с игрой не открывается: ")
-                      << platform::pathToUtf8(folder) << " (" << *problem << ")"
-                      << (m_gameDir ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
-            return std::nullopt;
-        }
-        std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
-        return folder;
+// The folder the run unpacks: the one given or else the one the window's dialog would offer,
+// and where the game was found then; nullopt, after saying why, when there is none to use.
+std::optional<std::filesystem::path> gameFolder(Edition edition,
+                                                const std::optional<std::filesystem::path>& given) {
+    const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+    // Read even when the folder is given: a key that cannot be read stops the run either way.
+    const std::optional<std::string> installPath =
+        gamefind::readInstallPath(edition, places.readRegistry);
+    const gamefind::OfferedFolder offered =
+        gamefind::offeredUnpackFolder(edition, installPath, places);
+    if (!given && offered.from == gamefind::OfferedFrom::FoundGame) {
+        std::cout << gamefind::foundNote(*offered.game) << std::endl;
     }
-
-    void showMessage(const std::string& text) override { std::cout << text << std::endl; }
-    // Where the game was found matters only when the folder is not given.
-    void showNote(const std::string& text) override {
-        if (!m_gameDir) {
-            std::cout << text << std::endl;
-        }
+    const std::filesystem::path folder = given ? *given : offered.folder;
+    if (folder.empty()) {
+        std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
+        return std::nullopt;
     }
-
-private:
-    std::optional<std::filesystem::path> m_gameDir;
-};
+    if (const auto problem = folderProblem(folder)) {
+        std::cerr << (given ? "Папка не открывается: " : "Папка с игрой не открывается: ")
+                  << platform::pathToUtf8(folder) << " (" << *problem << ")"
+                  << (given ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
+        return std::nullopt;
+    }
+    std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
+    return folder;
+}
 
 class TerminalObserver : public unpack::UnpackObserver {
 public:
@@ -120,51 +117,43 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    ParsedOptions parsed = parseOptions(
-        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}});
-    if (parsed.help) {
-        std::cout << kUnpackUsage;
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(
+        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}},
+        kUnpackUsage, true, status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kUnpackUsage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    const bool worldWide = parsed.has("--ww");
-    const bool configsOnly = parsed.has("--configs-only");
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const bool worldWide = parsed->has("--ww");
+    const bool configsOnly = parsed->has("--configs-only");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << "--ww действует только для ТЧ (soc)\n";
     }
 
-    TerminalPort port(gameDir);
+    TerminalPort port(std::cout, nullptr);
     TerminalObserver observer;
-    unpack::UnpackRun run({*edition, !worldWide, configsOnly}, port, &observer);
-    gRunning.store(&run);
-    // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
-    // removes it, and the program then ends as the request asked.
-    platform::installStopHandlers(stopRunning);
-    int status = 1;
+    std::optional<unpack::UnpackRun> run;
     try {
-        const unpack::UnpackOutcome outcome = run.run();
+        const std::optional<std::filesystem::path> folder = gameFolder(*edition, gameDir);
+        if (!folder) {
+            std::cout << unpack::kNoFolderText << std::endl;
+            return 1;
+        }
+        run.emplace(unpack::UnpackSettings{*edition, !worldWide, *folder, configsOnly}, port,
+                    &observer);
+        gRunning.store(&*run);
+        // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
+        // removes it, and the program then ends as the request asked.
+        platform::installStopHandlers(stopRunning);
+        const unpack::UnpackOutcome outcome = run->run();
+        std::cout << unpack::outcomeText(outcome) << std::endl;
         status = outcome.succeeded() ? 0 : 1;
         if (outcome.end == unpack::RunEnd::Finished && outcome.workList.empty()) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
-            std::string names;
-            for (const std::string_view filter : info.archiveNameFilters) {
-                names += (names.empty() ? "\"" : " или \"") + std::string(filter) + "\"";
-            }
-            std::cerr << "В папке нет архивов этой игры: ни в одном имени файла нет " << names
-                      << '.'
-                      << (info.unpackFolderSuffix.empty()
-                              ? ""
-                              : " Архивы ЧН и ЗП лежат в папке resources папки игры.")
-                      << '\n';
+            std::cerr << unpack::noArchivesText(*edition) << '\n';
         }
     } catch (const std::bad_alloc&) {
         std::cerr << kOutOfMemoryText << '\n';

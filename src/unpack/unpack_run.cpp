@@ -5,6 +5,7 @@
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
 #include "unpack/list_folder.hpp"
+#include "unpack/messages.hpp"
 
 #include <algorithm>
 
@@ -70,13 +71,12 @@ std::string failureReason(const ConverterOutcome& result, const std::string& fir
         return result.errorText;
     }
     if (result.exitCode < 0 || result.exitCode > kLastConverterStatus) {
-        return "конвертер прерван (код " + std::to_string(result.exitCode) +
-               "), архив распакован не до конца";
+        return cutShortReason(result.exitCode);
     }
     if (!firstError.empty()) {
         return firstError;
     }
-    return "конвертер завершился с кодом " + std::to_string(result.exitCode);
+    return exitStatusReason(result.exitCode);
 }
 
 } // namespace
@@ -138,11 +138,6 @@ std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::
     return order;
 }
 
-std::filesystem::path presetFolder(Edition edition, const std::string& installPath) {
-    return platform::pathFromUtf8(installPath +
-                                  std::string(editionInfo(edition).unpackFolderSuffix));
-}
-
 bool isArchiveName(Edition edition, std::string_view name) {
     for (const std::string_view filter : editionInfo(edition).archiveNameFilters) {
         if (name.find(filter) != std::string_view::npos) {
@@ -163,71 +158,10 @@ ConverterWriter carriedConverter() {
     };
 }
 
-std::string finishedText(const UnpackOutcome& outcome) {
-    std::string text(kDoneText);
-    if (!outcome.failed.empty()) {
-        text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) +
-                " из " + std::to_string(outcome.workList.size()) + "):";
-        for (std::size_t i = 0; i < outcome.failed.size(); ++i) {
-            text += "\n" + outcome.failed[i];
-            if (i < outcome.failureReasons.size() && !outcome.failureReasons[i].empty()) {
-                text += ": " + outcome.failureReasons[i];
-            }
-        }
-    }
-    return text;
-}
-
-std::string cancelledText(const UnpackOutcome& outcome) {
-    std::string text(kCancelledText);
-    if (!outcome.cutShort.empty()) {
-        text += "\n\nАрхив " + outcome.cutShort +
-                " распакован не до конца: записанные из него файлы целы, остальные не "
-                "распакованы.";
-    }
-    return text;
-}
-
-std::string folderBusyText(const std::filesystem::path& folder) {
-    return "Папкой \"" + platform::pathToUtf8(folder) +
-           "\" сейчас пользуется другой запуск Kormalt. Дождитесь, пока он закончит, и начните "
-           "снова. Ничего не изменено.";
-}
-
 UnpackRun::UnpackRun(UnpackSettings settings, UserPort& port, UnpackObserver* observer)
-    : m_settings(settings), m_port(port), m_observer(observer != nullptr ? observer : &gSilent),
-      m_writeConverter(carriedConverter()),
-      m_readRegistry([](std::string_view key, std::string_view value) {
-          return platform::readMachineRegistryString(key, value);
-      }),
-      m_places(gamefind::systemSearchPlaces()) {}
-
-std::optional<std::filesystem::path> UnpackRun::chooseGameFolder() {
-    const Edition edition = m_settings.edition;
-    const std::optional<std::string> installPath =
-        m_readRegistry(editionInfo(edition).registryKey, kInstallPathValue);
-
-    m_observer->workList({});
-
-    std::filesystem::path preset;
-    if (const auto game = gamefind::findGame(
-            edition, gamefind::withInstallPath(m_places, edition, installPath))) {
-        preset = gamefind::archiveFolderOf(edition, game->folder);
-        m_port.showNote("Игра найдена: " + gamefind::foundText(*game));
-    } else {
-        preset = presetFolder(edition, installPath.value_or(std::string()));
-        if (const auto ee = gamefind::findEnhancedEdition(edition, m_places)) {
-            m_port.showNote("Найдена только " + std::string(editionInfo(edition).enhanced.label) +
-                            ": " + gamefind::foundText(*ee) +
-                            ". Это отдельная игра, её архивы распаковать пока нельзя.");
-        }
-    }
-
-    auto chosen = m_port.chooseFolder(std::string(kChooseFolderTitle), preset);
-    if (chosen) {
-        chosen->make_preferred();
-    }
-    return chosen;
+    : m_settings(std::move(settings)), m_port(port),
+      m_observer(observer != nullptr ? observer : &gSilent), m_writeConverter(carriedConverter()) {
+    m_settings.folder.make_preferred();
 }
 
 platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& folder) {
@@ -250,9 +184,8 @@ platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& fol
         }
     }
     if (!done) {
-        throw platform::Error("В папке \"" + platform::pathToUtf8(folder) + "\" заняты все имена " +
-                              "для конвертера, от " + converterFileName(0) + " до " +
-                              converterFileName(kConverterNames - 1) + ". Распаковка не начата.");
+        throw platform::Error(converterNamesTakenText(folder, converterFileName(0),
+                                                      converterFileName(kConverterNames - 1)));
     }
     if (written.path.empty()) {
         written.path = target;
@@ -262,8 +195,6 @@ platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& fol
 
 bool UnpackRun::converterReady(const std::filesystem::path& converter) {
     if (!platform::fileExists(converter)) {
-        m_port.showMessage("Не удалось записать конвертер \"" + platform::pathToUtf8(converter) +
-                           "\". Распаковка не начата.");
         return false;
     }
     // The carried bytes are written as a plain file; where the system asks for it, mark it a
@@ -337,25 +268,20 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
 
 UnpackOutcome UnpackRun::run() {
     UnpackOutcome outcome;
-    const auto folder = chooseGameFolder();
-    if (!folder) {
-        m_port.showMessage(std::string(kNoFolderText));
-        outcome.end = RunEnd::NoFolder;
-        return outcome;
-    }
-    outcome.folder = *folder;
-    if (const auto ee = gamefind::enhancedEditionAt(*folder, &m_places)) {
+    m_observer->workList({});
+    const std::filesystem::path& folder = m_settings.folder;
+    outcome.folder = folder;
+    // An Enhanced Edition's archives cannot be read: nothing is written into its folder.
+    if (gamefind::enhancedEditionAt(folder)) {
         outcome.end = RunEnd::Enhanced;
-        m_port.showMessage(gamefind::enhancedArchivesText(*ee, *folder));
         return outcome;
     }
 
     // One run per game folder: a second one would write its converter and unpack into the same
     // place at the same time.
-    platform::FolderLock lock = platform::FolderLock::tryLock(*folder);
+    platform::FolderLock lock = platform::FolderLock::tryLock(folder);
     if (lock.outcome() == platform::FolderLock::Outcome::Busy) {
         outcome.end = RunEnd::FolderBusy;
-        m_port.showMessage(folderBusyText(*folder));
         return outcome;
     }
     if (!lock.held()) {
@@ -363,15 +289,14 @@ UnpackOutcome UnpackRun::run() {
     }
 
     std::vector<std::string> list;
-    listFolder(*folder, list);
+    listFolder(folder, list);
 
     if (m_cancel.load()) {
         outcome.end = RunEnd::Cancelled;
-        m_port.showMessage(cancelledText(outcome));
         return outcome;
     }
     ConverterFileGuard removeConverter;
-    platform::WrittenFile written = writeConverter(*folder);
+    platform::WrittenFile written = writeConverter(folder);
     outcome.converter = written.path;
     removeConverter.hold(written);
     // Without the converter every start would fail; and the listing is not filtered yet.
@@ -380,7 +305,7 @@ UnpackOutcome UnpackRun::run() {
         return outcome;
     }
 
-    if (auto order = mountOrderFor(m_settings.edition, *folder, m_settings.configsOnly)) {
+    if (auto order = mountOrderFor(m_settings.edition, folder, m_settings.configsOnly)) {
         if (order->skipped != 0) {
             m_port.showNote("Архивов без конфигов и скриптов пропущено: " +
                             std::to_string(order->skipped) + ".");
@@ -399,7 +324,7 @@ UnpackOutcome UnpackRun::run() {
         // uses.
         outcome.workList = gamefind::unpackOrder(std::move(outcome.workList));
         for (const std::string& name : outcome.workList) {
-            outcome.archives.push_back(*folder / platform::pathFromUtf8(name));
+            outcome.archives.push_back(folder / platform::pathFromUtf8(name));
         }
     }
     m_observer->workList(outcome.workList);
@@ -407,11 +332,6 @@ UnpackOutcome UnpackRun::run() {
     unpackWorkList(outcome, outcome.converter);
 
     removeConverter.release();
-    if (outcome.end == RunEnd::Cancelled) {
-        m_port.showMessage(cancelledText(outcome));
-    } else {
-        m_port.showMessage(finishedText(outcome));
-    }
     return outcome;
 }
 
