@@ -128,7 +128,7 @@ TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
     }
     // The options of one command are mistakes in another, told the same way.
     const std::pair<std::vector<std::string>, std::string> foreign[] = {
-        {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
+        {{"build", "--edition", "cop", "--ww"}, "Неизвестный параметр: --ww"},
         {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
         {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
         {{"build", "--edition", "cop", "--menu-key", "F13"},
