@@ -16,13 +16,12 @@ function main_menu:Show(f)
 end
 ]]
 
+-- The edition's carried files but its main menu (the stand-in above takes that place), and a spawn list.
 local function payload(ed)
-    return {
-        ["ui_cheat_main.script"] = gh.payload_dir .. "ui_cheat_main.script",
-        ["ui_cheat_" .. ed .. ".script"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".script",
-        ["config:ui/ui_cheat_" .. ed .. ".xml"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".xml",
-        ["spawn_list.ltx"] = FIX .. "spawn_list.ltx",
-    }
+    local files = gh.payload(ed)
+    files["ui_main_menu.script"] = nil
+    files["spawn_list.ltx"] = FIX .. "spawn_list.ltx"
+    return files
 end
 
 -- Opens the spawn window with F1's core call; the game is loaded with a live player unless o.game is false.
