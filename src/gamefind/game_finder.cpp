@@ -257,9 +257,9 @@ std::optional<Edition> enhancedEditionAt(const fs::path& folder, const SearchPla
         at = at.parent_path(); // a trailing separator
     }
     for (int up = 0; up < 3 && !at.empty(); ++up, at = at.parent_path()) {
-        const std::string name = lowerAscii(platform::pathToUtf8(at.filename()));
+        const std::string name = text::lowerAscii(platform::pathToUtf8(at.filename()));
         for (const EditionInfo& info : kEditions) {
-            if (name == lowerAscii(std::string(info.enhanced.steamFolder))) {
+            if (name == text::lowerAscii(std::string(info.enhanced.steamFolder))) {
                 return info.edition;
             }
         }
