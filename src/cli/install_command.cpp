@@ -23,6 +23,8 @@ constexpr const char* kInstallUsage =
     "              (реестр установщика игры, библиотеки Steam, реестр GOG)\n"
     "  --from      папка, в которую сборка записала gamedata (её --output), или сама эта\n"
     "              gamedata; без неё — папка программы\n"
+    "  --allow-enhanced-edition  установить и в Enhanced Edition (издание 2025 года): у него\n"
+    "              другой движок и другие скрипты, меню может не работать или помешать запуску\n"
     "Копирует список спавна и меню спавна в папку gamedata игры. Файлы игры, которые при этом\n"
     "заменяются, сначала сохраняются в папке kormalt-backup в папке игры.\n";
 
@@ -48,6 +50,7 @@ int installOrUninstall(const Args& args, bool install) {
     const std::optional<Edition> edition = parsed->edition();
     const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
     const std::filesystem::path from = parsed->path("--from").value_or(std::filesystem::path());
+    const bool allowEnhanced = parsed->has("--allow-enhanced-edition");
 
     try {
         // The command is the person's answer to the window's question; the folder is the one
@@ -68,8 +71,9 @@ int installOrUninstall(const Args& args, bool install) {
             where = found->where;
         }
         const install::Report report =
-            install ? install::installIntoGame(*edition, {*folder, from, true, where})
-                    : install::uninstallFromGame({*folder, true, where});
+            install
+                ? install::installIntoGame(*edition, {*folder, from, true, where, allowEnhanced})
+                : install::uninstallFromGame({*folder, true, where});
         (report.succeeded() ? std::cout : std::cerr) << install::messageOf(report) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {

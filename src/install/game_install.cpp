@@ -322,14 +322,20 @@ BuildRead readBuild(Edition edition, Report report) {
 }
 
 // The checks before the question: the build, the game folder.
-std::optional<Report> checkBeforeAsking(Edition edition, Report& report,
+std::optional<Report> checkBeforeAsking(Edition edition, bool allowEnhancedEdition, Report& report,
                                         std::vector<BuildFile>& files) {
     BuildRead build = readBuild(edition, report);
     if (build.refusal) {
         return build.refusal;
     }
     files = std::move(build.files);
-    if (const auto why = gamefind::whyNotGame(edition, report.gameFolder)) {
+    if (gamefind::enhancedEditionAt(report.gameFolder)) {
+        if (!allowEnhancedEdition) {
+            return ending(report, Outcome::Refused, Problem::EnhancedEdition);
+        }
+        // Its folder holds other files than the original game's: the usual look is no guide.
+        report.intoEnhancedEdition = true;
+    } else if (const auto why = gamefind::whyNotGame(edition, report.gameFolder)) {
         report.detail = *why;
         return ending(report, Outcome::Refused, Problem::NotAGame);
     }
@@ -462,7 +468,7 @@ Report installIntoGame(Edition edition, const InstallInputs& inputs) {
     report.source = outputFolderOf(inputs.from);
 
     std::vector<BuildFile> files;
-    if (auto refusal = checkBeforeAsking(edition, report, files)) {
+    if (auto refusal = checkBeforeAsking(edition, inputs.allowEnhancedEdition, report, files)) {
         return *refusal;
     }
     if (!inputs.confirmed) {

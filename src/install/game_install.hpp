@@ -67,6 +67,7 @@ enum class Problem {
     FileNotRemoved,      // uninstall: path, error (the cause, when the system told it)
     RecordNotRemoved,    // uninstall: path of the record, error
     UninstallStopped,    // uninstall: error
+    EnhancedEdition,     // gameFolder: an Enhanced Edition's, not named as allowed
 };
 
 // What stands on the way to a path and why nothing is written or removed through it.
@@ -82,7 +83,10 @@ struct Report {
     Problem problem = Problem::None;
     Edition edition = Edition::SoC; // install: the edition installed
     std::filesystem::path gameFolder;
-    std::string gameFoundWhere;         // where the game was found, when it is the folder chosen
+    std::string gameFoundWhere; // where the game was found, when it is the folder chosen
+    // install: the game folder is this edition's Enhanced Edition, installed into by the
+    // player's explicit choice (the done message says the risk again).
+    bool intoEnhancedEdition = false;
     std::filesystem::path backupFolder; // install: this install's folder under kormalt-backup
     std::filesystem::path source;       // install: the build's output folder
     // The details of a problem (see Problem).
@@ -119,6 +123,8 @@ struct InstallInputs {
     bool confirmed = false;
     // Where the game was found, when gameFolder is the game found: named in the question.
     std::string foundWhere;
+    // An Enhanced Edition's folder is refused unless the player named it explicitly.
+    bool allowEnhancedEdition = false;
 };
 
 // Copies the spawn list and the edition's in-game menu from the build's output into the game

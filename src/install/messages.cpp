@@ -86,6 +86,12 @@ std::string installRefusal(const Report& report) {
                ": сборка пишет только обычные файлы, такое в игру не ставится.";
     case Problem::BuildFileUnreadable:
         return "Файл сборки не читается: " + errorText(report) + ".";
+    case Problem::EnhancedEdition:
+        return "Папка " + quoted(report.gameFolder) + " — это " +
+               std::string(editionInfo(report.edition).enhanced.label) +
+               ": у этого издания свой движок и свои скрипты, меню спавна "
+               "написано для оригинальной игры и может не работать или помешать запуску. "
+               "Установить всё же: kormalt-cli install ... --allow-enhanced-edition.";
     case Problem::NotAGame:
         return "Папка " + quoted(report.gameFolder) + " не похожа на папку игры " +
                label(report.edition) + ": " + report.detail + ".";
@@ -132,6 +138,12 @@ std::string installDone(const Report& report) {
                    ? " Файлов игры оно не заменило."
                    : " Заменённые файлы игры (" + std::to_string(report.backedUp.size()) +
                          ") сохранены в " + quoted(report.backupFolder) + ".";
+    if (report.intoEnhancedEdition) {
+        message += " Установлено в " + std::string(editionInfo(report.edition).enhanced.label) +
+                   " по вашему выбору: меню спавна написано для оригинальной "
+                   "игры, у этого издания другой движок и другие скрипты; игра может не "
+                   "запуститься, пока меню не удалено (kormalt-cli uninstall).";
+    }
     return message;
 }
 

@@ -1,5 +1,6 @@
 #include "spawnlist/spawn_build.hpp"
 
+#include "gamefiles/mounted_view.hpp"
 #include "payload/output_folder.hpp"
 #include "platform/platform.hpp"
 #include "scan/collector.hpp"
@@ -81,15 +82,24 @@ std::optional<std::string> carriedBytes(Edition edition, const BuildOptions& opt
 
 MainMenuChoice chooseMainMenu(Edition edition, const fs::path& chosenFolder,
                               const BuildOptions& options, scan::ScanCache& cache) {
-    MainMenuChoice choice;
-    fs::path own = cache.resolve(chosenFolder, kMainMenuScriptPath);
-    if (platform::fileExists(own)) {
-        choice.playersScript = std::move(own);
+    std::optional<fs::path> own = cache.resolve(chosenFolder, kMainMenuScriptPath);
+    if (!platform::fileExists(*own)) {
+        own.reset();
     }
-    if (choice.playersScript && !options.carriedMenu) {
-        const std::string script =
-            platform::readFileBytes(*choice.playersScript, platform::kConfigFileSizeLimit);
-        menuhook::HookResult hooked = menuhook::hookMainMenu(script, edition, options.menuKey);
+    std::optional<std::string> script;
+    if (own && !options.carriedMenu) {
+        script = platform::readFileBytes(*own, platform::kConfigFileSizeLimit);
+    }
+    return chooseMainMenuFor(edition, std::move(own), script, options);
+}
+
+MainMenuChoice chooseMainMenuFor(Edition edition, std::optional<fs::path> playersScript,
+                                 const std::optional<std::string>& script,
+                                 const BuildOptions& options) {
+    MainMenuChoice choice;
+    choice.playersScript = std::move(playersScript);
+    if (choice.playersScript && script && !options.carriedMenu) {
+        menuhook::HookResult hooked = menuhook::hookMainMenu(*script, edition, options.menuKey);
         choice.hook = hooked.outcome;
         if (hooked.outcome != menuhook::HookOutcome::CannotPlace) {
             choice.bytes = std::move(hooked.script);
@@ -170,7 +180,12 @@ BuildResult runBuild(const BuildInput& input, UserPort& user) {
     user.showSpawnList({});
     std::optional<WholeConfigurationList> whole;
     std::string classicBecause;
-    if (options.source == ListSource::WholeConfiguration) {
+    // A game folder is read as the game mounts it: no unpack needed.
+    const std::unique_ptr<gamefiles::MountedView> view = openGameFolder(chosenFolder);
+    if (view) {
+        user.showNote(view->summary());
+        whole = readGameFolder(edition, *view, options, chosenFolder);
+    } else if (options.source == ListSource::WholeConfiguration) {
         whole = collectWholeConfiguration(edition, chosenFolder, classicBecause);
     }
     // Include lines may not lead the build out of the folder the person chose.
@@ -197,7 +212,8 @@ BuildResult runBuild(const BuildInput& input, UserPort& user) {
     }
     if (!options.listOnly) {
         // Before anything is written: an unreadable script of the game's stops the build here.
-        result.mainMenu = chooseMainMenu(edition, chosenFolder, options, cache);
+        result.mainMenu = view ? chooseMainMenu(edition, *view, options)
+                               : chooseMainMenu(edition, chosenFolder, options, cache);
     }
 
     const fs::path base =

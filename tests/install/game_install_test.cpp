@@ -10,6 +10,7 @@
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <map>
@@ -67,6 +68,7 @@ struct Options {
     std::optional<fs::path> gameFolder;
     fs::path from;
     std::optional<gamefind::SearchPlaces> searchPlaces;
+    bool allowEnhancedEdition = false;
 };
 
 Report installAsking(Edition edition, Person& person, const Options& options) {
@@ -74,11 +76,11 @@ Report installAsking(Edition edition, Person& person, const Options& options) {
         options.gameFolder
             ? std::nullopt
             : offeredGame(edition, options.searchPlaces.value_or(gamefind::SearchPlaces{}));
-    return person.around(
-        Job::Install, options.gameFolder, offered,
-        [&](const fs::path& game, const std::string& where, bool confirmed) {
-            return installIntoGame(edition, {game, options.from, confirmed, where});
-        });
+    return person.around(Job::Install, options.gameFolder, offered,
+                         [&](const fs::path& game, const std::string& where, bool confirmed) {
+                             return installIntoGame(edition, {game, options.from, confirmed, where,
+                                                              options.allowEnhancedEdition});
+                         });
 }
 
 Report uninstallAsking(std::optional<Edition> edition, Person& person,
@@ -361,6 +363,28 @@ TEST_F(GameInstall, ChecksBeforeTheFirstWriteStopWithNothingWritten) {
     EXPECT_EQ(cancelled.outcome, Outcome::Cancelled);
     EXPECT_EQ(messageOf(cancelled), "Папка не выбрана.");
     EXPECT_EQ(snapshot(m_game), before);
+}
+
+TEST_F(GameInstall, AnEnhancedEditionIsRefusedUnlessTheRiskIsTakenByName) {
+    const fs::path ee = m_temp.path() / "STALKER Call of Prypiat - Enhanced Edition";
+    fs::create_directories(m_game.parent_path());
+    fs::rename(m_game, ee);
+    m_game = ee;
+    options.gameFolder = ee;
+    const Snapshot before = snapshot(ee);
+    const Report refused = install();
+    EXPECT_EQ(refused.outcome, Outcome::Refused);
+    EXPECT_NE(messageOf(refused).find("ЗП Enhanced Edition: у этого издания свой движок"),
+              std::string::npos)
+        << messageOf(refused);
+    EXPECT_NE(messageOf(refused).find("--allow-enhanced-edition"), std::string::npos);
+    EXPECT_EQ(snapshot(ee), before);
+
+    options.allowEnhancedEdition = true;
+    const Report done = install();
+    EXPECT_EQ(done.outcome, Outcome::Done) << messageOf(done);
+    EXPECT_NE(messageOf(done).find("игра может не запуститься"), std::string::npos);
+    EXPECT_TRUE(fs::exists(inGame("gamedata/scripts/spawn_list.ltx")));
 }
 
 TEST_F(GameInstall, LinksOnTheWayAreNeitherWrittenNorRemovedThrough) {
