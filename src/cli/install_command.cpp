@@ -39,11 +39,14 @@ int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
     int status = 1;
     std::optional<ParsedOptions> parsed =
-        install
-            ? readCommandLine(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}},
-                              usage, true, status)
-            : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
-                              status);
+        install ? readCommandLine(args,
+                                  {{"--edition", true},
+                                   {"--game-dir", true},
+                                   {"--from", true},
+                                   {"--allow-enhanced-edition", false}},
+                                  usage, true, status)
+                : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
+                                  status);
     if (!parsed) {
         return status;
     }
