@@ -8,6 +8,7 @@
 #include "buildjob/messages.hpp"
 #include "gamefind/defaults.hpp"
 #include "install/game_install.hpp"
+#include "install/messages.hpp"
 #include "platform/platform.hpp"
 
 #include <QComboBox>
@@ -126,40 +127,74 @@ void BuildPage::startBuild(kormalt::Edition edition) {
 
 namespace {
 
-// A port that remembers whether the folder dialog was cancelled, which an install's Cancelled
-// alone does not tell from a "no" to its question.
-class InstallPort : public WindowUserPort {
-public:
-    using WindowUserPort::WindowUserPort;
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& title, const std::filesystem::path& preselect) override {
-        auto chosen = WindowUserPort::chooseFolder(title, preselect);
-        m_folderCancelled = !chosen;
-        return chosen;
-    }
-    bool folderCancelled() const { return m_folderCancelled; }
+namespace install = kormalt::install;
 
-private:
-    bool m_folderCancelled = false;
-};
+// The person is asked on the window's thread, while the task waits.
+std::optional<std::filesystem::path> askForFolder(TaskRunner& tasks, const std::string& title,
+                                                  const std::filesystem::path& preselect) {
+    std::optional<QString> chosen;
+    tasks.onWindowThread([&] {
+        chosen =
+            app::chooseFolder(tasks.window(), QString::fromStdString(title),
+                              QString::fromStdString(kormalt::platform::pathToUtf8(preselect)));
+    });
+    if (!chosen) {
+        return std::nullopt;
+    }
+    return kormalt::platform::pathFromUtf8(chosen->toStdString());
+}
+
+bool askYes(TaskRunner& tasks, const std::string& question) {
+    bool yes = false;
+    tasks.onWindowThread(
+        [&] { yes = app::askQuestion(tasks.window(), QString::fromStdString(question)); });
+    return yes;
+}
 
 // What an install or an uninstall ended with, shown once the work is done: an error box for one
 // that stopped, a plain box otherwise; nothing after the player answered no.
-void showOutcome(const kormalt::install::Report& report, InstallPort& port) {
-    using kormalt::install::Outcome;
-    if (report.outcome == Outcome::Refused || report.outcome == Outcome::Failed) {
-        throw kormalt::platform::Error(report.message);
+void showOutcome(TaskRunner& tasks, const install::Report& report) {
+    if (report.outcome == install::Outcome::Refused || report.outcome == install::Outcome::Failed) {
+        throw kormalt::platform::Error(install::messageOf(report));
     }
-    if (report.outcome != Outcome::Cancelled || port.folderCancelled()) {
-        port.showMessage(report.message);
+    if (report.problem != install::Problem::AnsweredNo) {
+        const QString text = QString::fromStdString(install::messageOf(report));
+        tasks.onWindowThread([&] { app::showMessage(tasks.window(), text); });
     }
+}
+
+// The folder first, then the checks, then the question, then the run: `run` is called with
+// the folder chosen, where the game was found, and whether the person said yes.
+void askAndRun(TaskRunner& tasks, install::Job job, const std::string& title,
+               const std::optional<kormalt::gamefind::Candidate>& offered,
+               const std::function<install::Report(const std::filesystem::path&, const std::string&,
+                                                   bool)>& run) {
+    const auto folder =
+        askForFolder(tasks, title, offered ? offered->folder : std::filesystem::path());
+    if (!folder) {
+        showOutcome(tasks, install::cancelled(job, install::Problem::NoFolderChosen));
+        return;
+    }
+    const std::string where = install::foundWhere(*folder, offered);
+    install::Report report = run(*folder, where, false);
+    if (report.outcome == install::Outcome::AwaitsConfirmation) {
+        const std::string question = job == install::Job::Install
+                                         ? install::installQuestion(report)
+                                         : install::uninstallQuestion(report);
+        if (!askYes(tasks, question)) {
+            showOutcome(tasks, install::cancelled(job, install::Problem::AnsweredNo, *folder));
+            return;
+        }
+        report = run(*folder, where, true);
+    }
+    showOutcome(tasks, report);
 }
 
 } // namespace
 
 void BuildPage::startInstall() {
-    const std::filesystem::path output = kormalt::install::outputFolderOf(m_options.outputBase);
-    const auto edition = kormalt::install::builtEdition(output);
+    const std::filesystem::path output = install::outputFolderOf(m_options.outputBase);
+    const auto edition = install::builtEdition(output);
     if (!edition) {
         app::showMessage(window(),
                          QString::fromUtf8("Сначала соберите меню спавна: кнопка «Создать ТЧ», "
@@ -167,22 +202,30 @@ void BuildPage::startInstall() {
         return;
     }
     TaskRunner::Task task;
-    task.work = [port = InstallPort(m_tasks, nullptr, nullptr), edition = *edition,
-                 options = kormalt::install::InstallOptions{std::nullopt, m_options.outputBase,
-                                                            m_searchPlaces}]() mutable {
-        showOutcome(kormalt::install::installIntoGame(edition, port, options), port);
+    task.work = [&tasks = m_tasks, edition = *edition, from = m_options.outputBase,
+                 places = m_searchPlaces] {
+        askAndRun(
+            tasks, install::Job::Install, install::installFolderTitle(edition),
+            install::offeredGame(edition,
+                                 places ? *places : kormalt::gamefind::systemSearchPlaces()),
+            [&](const std::filesystem::path& folder, const std::string& where, bool confirmed) {
+                return install::installIntoGame(edition, {folder, from, confirmed, where});
+            });
     };
     m_tasks.start(std::move(task));
 }
 
 void BuildPage::startUninstall() {
-    const auto edition =
-        kormalt::install::builtEdition(kormalt::install::outputFolderOf(m_options.outputBase));
+    const auto edition = install::builtEdition(install::outputFolderOf(m_options.outputBase));
     TaskRunner::Task task;
-    task.work = [port = InstallPort(m_tasks, nullptr, nullptr), edition,
-                 options =
-                     kormalt::install::UninstallOptions{std::nullopt, m_searchPlaces}]() mutable {
-        showOutcome(kormalt::install::uninstallFromGame(edition, port, options), port);
+    task.work = [&tasks = m_tasks, edition, places = m_searchPlaces] {
+        askAndRun(
+            tasks, install::Job::Uninstall, install::uninstallFolderTitle(edition),
+            install::offeredGameForUninstall(
+                edition, places ? *places : kormalt::gamefind::systemSearchPlaces()),
+            [&](const std::filesystem::path& folder, const std::string& where, bool confirmed) {
+                return install::uninstallFromGame({folder, confirmed, where});
+            });
     };
     m_tasks.start(std::move(task));
 }

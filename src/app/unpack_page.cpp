@@ -109,12 +109,11 @@ void UnpackPage::buildLayout() {
     anchors->place(m_unpackCsButton, QRect(0, 96, 89, 25));
     QLabel* whatCaption = makeLabel(this, "Label1", QString::fromUtf8("Распаковывать..."));
     anchors->place(whatCaption, captionSized(whatCaption, 2, 124));
-    // No run reads this switch: every run hands each archive whole to the converter.
-    auto* whatSwitch =
-        new SliderSwitch(QString::fromUtf8("Конфиги"), QString::fromUtf8("Всё"), this);
-    whatSwitch->setObjectName(QStringLiteral("sSlider1"));
-    whatSwitch->setOn(true);
-    anchors->place(whatSwitch, QRect(2, 144, 90, 21));
+    // "Конфиги" unpacks only the configuration and the scripts of every archive; "Всё" all.
+    m_whatSwitch = new SliderSwitch(QString::fromUtf8("Конфиги"), QString::fromUtf8("Всё"), this);
+    m_whatSwitch->setObjectName(QStringLiteral("sSlider1"));
+    m_whatSwitch->setOn(true);
+    anchors->place(m_whatSwitch, QRect(2, 144, 90, 21));
     m_unpackCopButton = makeUnpackButton(this, Edition::CoP);
     anchors->place(m_unpackCopButton, QRect(0, 197, 89, 25));
     m_unpackLog = makeTextBox(this, "Memo2");
@@ -168,7 +167,8 @@ void UnpackPage::startRun(kormalt::Edition edition) {
     if (!folder) {
         return;
     }
-    const kormalt::unpack::UnpackSettings settings{edition, m_releaseSwitch->isOn(), *folder};
+    const kormalt::unpack::UnpackSettings settings{edition, m_releaseSwitch->isOn(), *folder,
+                                                   m_whatSwitch->isOn()};
     m_run = std::make_unique<kormalt::unpack::UnpackRun>(settings, *m_port, m_observer.get());
     if (m_writer) {
         m_run->setConverterWriter(m_writer);

@@ -93,6 +93,7 @@ private:
     QPushButton* m_unpackCopButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     SliderSwitch* m_releaseSwitch = nullptr;
+    SliderSwitch* m_whatSwitch = nullptr; // "Конфиги" / "Всё"
     QPlainTextEdit* m_unpackLog = nullptr;
     QProgressBar* m_unpackProgress = nullptr;
     QLabel* m_progressText = nullptr;

@@ -1,6 +1,7 @@
 #include "buildjob/spawn_build.hpp"
 
 #include "buildjob/messages.hpp"
+#include "gamefiles/mounted_view.hpp"
 #include "payload/output_folder.hpp"
 #include "platform/platform.hpp"
 
@@ -57,15 +58,24 @@ std::optional<std::string> carriedBytes(Edition edition, const BuildOptions& opt
 
 MainMenuChoice chooseMainMenu(Edition edition, const fs::path& chosenFolder,
                               const BuildOptions& options, classic::ScanCache& cache) {
-    MainMenuChoice choice;
-    fs::path own = cache.resolve(chosenFolder, kMainMenuScriptPath);
-    if (platform::fileExists(own)) {
-        choice.playersScript = std::move(own);
+    std::optional<fs::path> own = cache.resolve(chosenFolder, kMainMenuScriptPath);
+    if (!platform::fileExists(*own)) {
+        own.reset();
     }
-    if (choice.playersScript && !options.carriedMenu) {
-        const std::string script =
-            platform::readFileBytes(*choice.playersScript, platform::kConfigFileSizeLimit);
-        menuhook::HookResult hooked = menuhook::hookMainMenu(script, edition, options.menuKey);
+    std::optional<std::string> script;
+    if (own && !options.carriedMenu) {
+        script = platform::readFileBytes(*own, platform::kConfigFileSizeLimit);
+    }
+    return chooseMainMenuFor(edition, std::move(own), script, options);
+}
+
+MainMenuChoice chooseMainMenuFor(Edition edition, std::optional<fs::path> playersScript,
+                                 const std::optional<std::string>& script,
+                                 const BuildOptions& options) {
+    MainMenuChoice choice;
+    choice.playersScript = std::move(playersScript);
+    if (choice.playersScript && script && !options.carriedMenu) {
+        menuhook::HookResult hooked = menuhook::hookMainMenu(*script, edition, options.menuKey);
         choice.hook = hooked.outcome;
         if (hooked.outcome != menuhook::HookOutcome::CannotPlace) {
             choice.bytes = std::move(hooked.script);
@@ -105,7 +115,12 @@ BuildResult runBuild(const BuildInput& input, UserPort& user) {
     user.showSpawnList({});
     std::optional<WholeConfigurationList> whole;
     std::string classicBecause;
-    if (options.source == ListSource::WholeConfiguration) {
+    // A game folder is read as the game mounts it: no unpack needed.
+    const std::unique_ptr<gamefiles::MountedView> view = openGameFolder(chosenFolder);
+    if (view) {
+        user.showNote(view->summary());
+        whole = readGameFolder(edition, *view, options, chosenFolder);
+    } else if (options.source == ListSource::WholeConfiguration) {
         whole = collectWholeConfiguration(edition, chosenFolder, classicBecause);
     }
     // Include lines may not lead the build out of the folder the person chose.
@@ -132,7 +147,8 @@ BuildResult runBuild(const BuildInput& input, UserPort& user) {
     }
     if (!options.listOnly) {
         // Before anything is written: an unreadable script of the game's stops the build here.
-        result.mainMenu = chooseMainMenu(edition, chosenFolder, options, cache);
+        result.mainMenu = view ? chooseMainMenu(edition, *view, options)
+                               : chooseMainMenu(edition, chosenFolder, options, cache);
     }
 
     const fs::path base =

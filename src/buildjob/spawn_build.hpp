@@ -13,10 +13,16 @@
 #include "userport/user_port.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kormalt::gamefiles {
+class FileSource;
+class MountedView;
+} // namespace kormalt::gamefiles
 
 namespace kormalt::buildjob {
 
@@ -82,6 +88,12 @@ struct MainMenuChoice {
 // script cannot be given another key.
 MainMenuChoice chooseMainMenu(Edition edition, const std::filesystem::path& chosenFolder,
                               const BuildOptions& options, classic::ScanCache& cache);
+// The same for a game's script found (`playersScript` names it; nullopt: the game has none) and
+// read already (`script`; nullopt with --carried-menu).
+MainMenuChoice chooseMainMenuFor(Edition edition,
+                                 std::optional<std::filesystem::path> playersScript,
+                                 const std::optional<std::string>& script,
+                                 const BuildOptions& options);
 
 // What a build that has run to its end wrote.
 struct BuildResult {
@@ -111,6 +123,30 @@ struct WholeConfigurationList {
 std::optional<WholeConfigurationList>
 collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFolder,
                           std::string& whyNot);
+// The same over any tree of game files (the game's mounted view); `shownFolder` names it in
+// the messages.
+std::optional<WholeConfigurationList> collectWholeConfiguration(Edition edition,
+                                                                const gamefiles::FileSource& tree,
+                                                                const std::string& shownFolder,
+                                                                std::string& whyNot);
+
+// The game folder's own view of its files (its archives in mount order, its loose gamedata over
+// them) when `folder` is a game folder (it holds fsgame.ltx); nullopt for any other folder.
+// Raises platform::Error, with the player's text, for an Enhanced Edition's folder (its archives
+// cannot be read) and for a game folder whose fsgame.ltx or archives cannot be read at all.
+std::unique_ptr<gamefiles::MountedView> openGameFolder(const std::filesystem::path& folder);
+
+// The whole configuration of a game folder's view, with what the view left out in its notes.
+// Raises platform::Error when the view holds no system.ltx of the edition, or when the classic
+// build was asked for (it reads an unpacked folder only).
+WholeConfigurationList readGameFolder(Edition edition, const gamefiles::MountedView& view,
+                                      const BuildOptions& options,
+                                      const std::filesystem::path& folder);
+
+// The main-menu script of a build from the game folder: the view's ui_main_menu.script (a loose
+// file or an archive's), hooked as chooseMainMenu hooks a folder's.
+MainMenuChoice chooseMainMenu(Edition edition, const gamefiles::MountedView& view,
+                              const BuildOptions& options);
 
 // The spawn list's bytes as written: ANSI code page, CR LF after every line, no byte-order mark.
 std::string encodeSpawnList(const StringList& lines);

@@ -13,13 +13,37 @@ std::optional<WholeConfigurationList>
 collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFolder,
                           std::string& whyNot) {
     const gamefiles::FolderTree tree(chosenFolder, gameconfig::configFolder(edition));
-    if (!gameconfig::hasRootFile(tree, edition)) {
-        whyNot = gameconfig::noRootText(platform::pathToUtf8(chosenFolder),
-                                        gameconfig::configFolder(edition));
-        return std::nullopt;
+    if (!gameconfig::hasRootFile(tree, edition) &&
+        editionInfo(edition).configFolder != kEnhancedConfigFolder) {
+        // An Enhanced Edition's configuration keeps CoP's layout whatever the game.
+        const gamefiles::FolderTree enhanced(chosenFolder, kEnhancedConfigFolder);
+        if (gameconfig::hasRootFile(enhanced, Edition::CoP)) {
+            return collectWholeConfiguration(edition, enhanced, platform::pathToUtf8(chosenFolder),
+                                             whyNot);
+        }
     }
-    const gameconfig::Configuration config =
-        gameconfig::readConfiguration(tree, gameconfig::itemReadOptions(edition));
+    return collectWholeConfiguration(edition, tree, platform::pathToUtf8(chosenFolder), whyNot);
+}
+
+std::optional<WholeConfigurationList> collectWholeConfiguration(Edition edition,
+                                                                const gamefiles::FileSource& tree,
+                                                                const std::string& shownFolder,
+                                                                std::string& whyNot) {
+    std::string layoutNote;
+    gameconfig::ReadOptions options = gameconfig::itemReadOptions(edition);
+    if (!gameconfig::hasRootFile(tree, edition)) {
+        if (editionInfo(edition).configFolder == kEnhancedConfigFolder ||
+            !gameconfig::hasRootFile(tree, Edition::CoP)) {
+            whyNot = gameconfig::noRootText(shownFolder, gameconfig::configFolder(edition));
+            return std::nullopt;
+        }
+        // The layout of CoP (configs/system.ltx) where the edition's own has config/: an Enhanced
+        // Edition's configuration, read by CoP's rules as the edition's engine reads it.
+        options = gameconfig::itemReadOptions(Edition::CoP);
+        layoutNote = "Конфигурация лежит в configs, как у ЗП и у Enhanced Edition (издания 2025 "
+                     "года): прочитана по правилам ЗП.";
+    }
+    const gameconfig::Configuration config = gameconfig::readConfiguration(tree, options);
     const gameconfig::ItemList items = gameconfig::collectItems(config);
     WholeConfigurationList list;
     list.lines = items.lines();
@@ -30,6 +54,9 @@ collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFo
         list.notes.push_back(problems);
     }
     list.notes.push_back(gameconfig::summaryText(config, items));
+    if (!layoutNote.empty()) {
+        list.notes.push_back(layoutNote);
+    }
     return list;
 }
 

@@ -20,13 +20,17 @@ namespace kormalt::cli {
 namespace {
 
 constexpr const char* kBuildUsage =
-    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--classic]\n"
+    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА | --game-dir ПАПКА]\n"
+    "                                 [--classic]\n"
     "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
     "                                 [--menu-key F1..F12] [--carried-menu]\n"
     "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
     "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
-    "                  найденной игры\n"
+    "                  найденной игры, иначе папка самой найденной игры (как --game-dir)\n"
+    "  --game-dir      папка игры (с fsgame.ltx): конфигурация читается прямо из её архивов в\n"
+    "                  порядке игры (patches поверх resources) и файлов gamedata поверх них,\n"
+    "                  без распаковки; так же читается папка игры, указанная в --gamedata\n"
     "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
     "                  что он подключает), как её читает игра\n"
     "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
@@ -103,6 +107,7 @@ int buildCommand(const Args& args) {
     std::optional<ParsedOptions> parsed = readCommandLine(args,
                                                           {{"--edition", true},
                                                            {"--gamedata", true},
+                                                           {"--game-dir", true},
                                                            {"--profile", true},
                                                            {"--output", true},
                                                            {"--menu-key", true},
@@ -115,9 +120,24 @@ int buildCommand(const Args& args) {
     }
     const std::optional<Edition> edition = parsed->edition();
     buildjob::BuildInput input{*edition, {}, {}};
-    const std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
+    std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
     if (const auto mistake = readBuildOptions(*parsed, input.options)) {
         return usageError(*mistake, kBuildUsage);
+    }
+    // The game folder: the build reads it as the game mounts it (buildjob::openGameFolder).
+    if (const auto game = parsed->path("--game-dir")) {
+        if (gamedata) {
+            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << kBuildUsage;
+            return 2;
+        }
+        if (!folderProblem(*game) &&
+            !platform::fileExists(platform::CaseBlindFinder().resolve(*game, "fsgame.ltx"))) {
+            std::cerr << "В папке \"" << platform::pathToUtf8(*game)
+                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
+                         "--gamedata.\n";
+            return 1;
+        }
+        gamedata = game;
     }
     if (gamedata) {
         if (const auto problem = folderProblem(*gamedata)) {

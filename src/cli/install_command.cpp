@@ -4,6 +4,7 @@
 #include "cli/commands.hpp"
 #include "edition/edition.hpp"
 #include "install/game_install.hpp"
+#include "install/messages.hpp"
 #include "platform/platform.hpp"
 #include "userport/user_port.hpp"
 
@@ -23,6 +24,8 @@ constexpr const char* kInstallUsage =
     "              (реестр установщика игры, библиотеки Steam, реестр GOG)\n"
     "  --from      папка, в которую сборка записала gamedata (её --output), или сама эта\n"
     "              gamedata; без неё — папка программы\n"
+    "  --allow-enhanced-edition  установить и в Enhanced Edition (издание 2025 года): у него\n"
+    "              другой движок и другие скрипты, меню может не работать или помешать запуску\n"
     "Копирует список спавна и меню спавна в папку gamedata игры. Файлы игры, которые при этом\n"
     "заменяются, сначала сохраняются в папке kormalt-backup в папке игры.\n";
 
@@ -33,59 +36,49 @@ constexpr const char* kUninstallUsage =
     "Убирает из игры всё, что туда записали установки, и возвращает на место файлы игры из\n"
     "папки kormalt-backup. Файлы, изменённые после установки, остаются как есть.\n";
 
-class TerminalPort : public QuestionPort {
-public:
-    explicit TerminalPort(bool folderGiven) : m_folderGiven(folderGiven) {}
-
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        if (preselect.empty()) {
-            std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
-            m_toldNoFolder = true;
-            return std::nullopt;
-        }
-        return preselect;
-    }
-    // No game folder to use, and the person has been told what to do.
-    bool toldNoFolder() const { return m_toldNoFolder; }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
-    void showNote(const std::string& text) override {
-        if (!m_folderGiven) {
-            std::cout << text << std::endl;
-        }
-    }
-    bool confirm(const std::string& /*question*/) override { return true; }
-
-private:
-    bool m_folderGiven;
-    bool m_toldNoFolder = false;
-};
-
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
     int status = 1;
     std::optional<ParsedOptions> parsed =
-        install
-            ? readCommandLine(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}},
-                              usage, true, status)
-            : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
-                              status);
+        install ? readCommandLine(args,
+                                  {{"--edition", true},
+                                   {"--game-dir", true},
+                                   {"--from", true},
+                                   {"--allow-enhanced-edition", false}},
+                                  usage, true, status)
+                : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
+                                  status);
     if (!parsed) {
         return status;
     }
     const std::optional<Edition> edition = parsed->edition();
     const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
     const std::filesystem::path from = parsed->path("--from").value_or(std::filesystem::path());
+    const bool allowEnhanced = parsed->has("--allow-enhanced-edition");
 
-    TerminalPort port(gameDir.has_value());
     try {
-        const install::Report report =
-            install ? install::installIntoGame(*edition, port, {gameDir, from, std::nullopt})
-                    : install::uninstallFromGame(*edition, port, {gameDir, std::nullopt});
-        if (report.outcome == install::Outcome::Cancelled && port.toldNoFolder()) {
-            return 1;
+        // The command is the person's answer to the window's question; the folder is the one
+        // given, or else the game found.
+        std::optional<std::filesystem::path> folder = gameDir;
+        std::string where;
+        if (!folder) {
+            const auto found =
+                install
+                    ? install::offeredGame(*edition, gamefind::systemSearchPlaces())
+                    : install::offeredGameForUninstall(*edition, gamefind::systemSearchPlaces());
+            if (!found) {
+                std::cerr << install::noGameFoundText() << '\n';
+                return 1;
+            }
+            std::cout << install::foundNote(*found) << std::endl;
+            folder = found->folder;
+            where = found->where;
         }
-        (report.succeeded() ? std::cout : std::cerr) << report.message << '\n';
+        const install::Report report =
+            install
+                ? install::installIntoGame(*edition, {*folder, from, true, where, allowEnhanced})
+                : install::uninstallFromGame({*folder, true, where});
+        (report.succeeded() ? std::cout : std::cerr) << install::messageOf(report) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {
         std::cerr << kOutOfMemoryText << '\n';

@@ -21,11 +21,17 @@ namespace {
 
 constexpr const char* kUnpackUsage =
     "Использование: kormalt-cli unpack --edition soc|cs|cop [--game-dir ПАПКА] [--ww]\n"
+    "                                  [--configs-only]\n"
     "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --game-dir  папка с архивами игры; без неё берётся папка найденной игры (реестр\n"
     "              установщика игры, библиотеки Steam, реестр GOG)\n"
     "  --ww        архивы ТЧ мировой версии (-2947ww); без него русская версия (-2947ru)\n"
-    "Архивы распаковываются в папку gamedataUnpack рядом с ними.\n";
+    "  --configs-only  только конфиги (config, configs) и скрипты (scripts) из каждого архива,\n"
+    "              как переключатель \"Конфиги\" в окне; без него распаковывается всё\n"
+    "Архивы ТЧ распаковываются в папку gamedataUnpack рядом с ними. У ЧН и ЗП берутся все\n"
+    "папки архивов из fsgame.ltx (levels, resources, localization, patches; без mp) в порядке\n"
+    "игры, и всё ложится в одну папку resources\\gamedataUnpack: более поздний архив\n"
+    "заменяет файлы более раннего, как в игре.\n";
 
 std::atomic<unpack::UnpackRun*> gRunning{nullptr};
 
@@ -113,13 +119,15 @@ private:
 int unpackCommand(const Args& args) {
     int status = 1;
     std::optional<ParsedOptions> parsed = readCommandLine(
-        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}}, kUnpackUsage, true, status);
+        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}},
+        kUnpackUsage, true, status);
     if (!parsed) {
         return status;
     }
     const std::optional<Edition> edition = parsed->edition();
     const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
     const bool worldWide = parsed->has("--ww");
+    const bool configsOnly = parsed->has("--configs-only");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << "--ww действует только для ТЧ (soc)\n";
@@ -134,7 +142,8 @@ int unpackCommand(const Args& args) {
             std::cout << unpack::kNoFolderText << std::endl;
             return 1;
         }
-        run.emplace(unpack::UnpackSettings{*edition, !worldWide, *folder}, port, &observer);
+        run.emplace(unpack::UnpackSettings{*edition, !worldWide, *folder, configsOnly}, port,
+                    &observer);
         gRunning.store(&*run);
         // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
         // removes it, and the program then ends as the request asked.

@@ -46,6 +46,8 @@ std::string usageText() {
            "  -out       the archive that -pack writes\n"
            "  -best      pack text files smaller, taking much longer\n"
            "  -threads N unpack with N threads (default: one per core)\n"
+           "  -only F    unpack only the files below folder F of gamedata (such as configs\\);\n"
+           "             may be given several times\n"
            "  --         ends the options: every argument after it names an archive to unpack,\n"
            "             also one whose name begins with a hyphen\n"
            "  --help     show this text\n"
@@ -93,6 +95,7 @@ struct CommandLine {
     FormatFlag flag = FormatFlag::unknown;
     LzoLevel level = LzoLevel::fast;
     unsigned threads = 0;
+    std::vector<std::string> only;
 };
 
 // Reads one option at args[i] (and its values); false with the line for the user.
@@ -131,6 +134,12 @@ bool readOption(const std::vector<std::string>& args, std::size_t& i, CommandLin
             return false;
         }
         line.flag = f;
+    } else if (option == "-only") {
+        std::string folder;
+        if (!value(folder, "-only needs a folder below gamedata, such as configs\\")) {
+            return false;
+        }
+        line.only.push_back(std::move(folder));
     } else if (option == "-best") {
         line.level = LzoLevel::best;
     } else if (option == "-threads") {
@@ -176,6 +185,8 @@ bool parseArguments(const std::vector<std::string>& args, CommandLine& line, std
             problem = "-pack needs -out with the archive to write";
         } else if (line.flag == FormatFlag::unknown) {
             problem = "-pack needs one of -2947ru, -2947ww and -xdb";
+        } else if (!line.only.empty()) {
+            problem = "-only is for -unpack";
         }
         return problem.empty();
     }
@@ -205,6 +216,7 @@ int runUnpack(const CommandLine& line, Reporter& report) {
         options.flag = line.flag;
         options.folder = pathFromUtf8(collapseSeparators(line.dir, kWindowsPaths));
         options.threads = line.threads;
+        options.only = line.only;
         try {
             status = std::max(status, unpackArchive(options, report));
         } catch (const std::bad_alloc&) {

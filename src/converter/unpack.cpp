@@ -591,6 +591,43 @@ std::string entryPrefixOf(const ArchiveContents& contents, const std::string& ar
     return prefix;
 }
 
+// A path below gamedata as -only compares it: lower-case ASCII, backslashes.
+std::string onlyKey(std::string_view path) {
+    std::string key(path);
+    for (char& c : key) {
+        c = c == '/' ? '\\' : (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    }
+    return key;
+}
+
+// Leaves only the entries below one of the -only folders.
+void keepOnly(ArchiveContents& contents, const std::string& prefix,
+              const std::vector<std::string>& only) {
+    if (only.empty()) {
+        return;
+    }
+    std::vector<std::string> folders;
+    for (const std::string& folder : only) {
+        std::string key = onlyKey(folder);
+        while (!key.empty() && key.front() == '\\') {
+            key.erase(key.begin());
+        }
+        if (!key.empty() && key.back() != '\\') {
+            key += '\\';
+        }
+        folders.push_back(std::move(key));
+    }
+    std::erase_if(contents.entries, [&](const TableEntry& e) {
+        const std::string key = onlyKey(prefix + e.name);
+        for (const std::string& folder : folders) {
+            if (key.compare(0, folder.size(), folder) == 0) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
 unsigned threadCountFor(unsigned asked, std::size_t jobs) {
     unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
     threads = std::clamp<unsigned>(threads, 1, 16);
@@ -611,6 +648,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
         return kExitUnreadable;
     }
     const std::string prefix = entryPrefixOf(contents, archiveName, report);
+    keepOnly(contents, prefix, options.only);
     std::string problem;
     if (!makeFolders(options.folder, problem)) {
         report.error("cannot create the unpack folder " + pathToUtf8(options.folder) + ": " +

@@ -4,6 +4,8 @@
 #include "converter/reporter.hpp"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace kormalt::converter {
 
@@ -20,6 +22,9 @@ struct UnpackOptions {
     FormatFlag flag = FormatFlag::unknown;
     std::filesystem::path folder; // created when missing
     unsigned threads = 0;         // 0: one per core
+    // When not empty, only the entries whose path below gamedata begins with one of these
+    // folders ("configs\\", "scripts\\"; case ignored, '/' or '\\') are written.
+    std::vector<std::string> only;
 };
 
 // Writes every file of the archive below the folder, as the game sees it below gamedata\.

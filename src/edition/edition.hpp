@@ -30,6 +30,15 @@ struct GameLocation {
     std::string_view archiveNamePart; // an archive's name holds this, in any case
 };
 
+// The 2025 Enhanced Edition of a game: a program of its own beside the original (a 64-bit engine
+// of its own, archives in a format not known here), with its configuration in CoP's layout.
+struct EnhancedEdition {
+    std::string_view id;          // on the command line
+    std::string_view label;       // the players' name of it, as of its own game
+    std::string_view steamAppId;  // appmanifest_<id>.acf names its folder
+    std::string_view steamFolder; // under steamapps/common, when no manifest says otherwise
+};
+
 struct EditionInfo {
     Edition edition;
     std::string_view id;    // on the command line
@@ -65,7 +74,11 @@ struct EditionInfo {
     bool scriptEngineComments = false;
     // Where the game is found when no installer key names it.
     GameLocation location;
+    EnhancedEdition enhanced;
 };
+
+// The configuration folder of every Enhanced Edition: CoP's layout.
+inline constexpr std::string_view kEnhancedConfigFolder = "configs";
 
 // The registry value under an edition's key that holds the game's folder.
 inline constexpr std::string_view kInstallPathValue = "InstallPath";
@@ -88,7 +101,9 @@ inline constexpr std::string_view kCopArchives[] = {"resources", "configs"};
 //   ".../STALKER Clear Sky", ".../Stalker Call of Pripyat"); the store pages
 //   https://store.steampowered.com/app/4500/, /app/20510/, /app/41700/; the same folder names in
 //   the default paths of several mod installers. The 2025 Enhanced Editions (apps 2427410,
-//   2427420, 2427430) are other programs with other files and are not looked for.
+//   2427420, 2427430) are other programs with other files: found by their Steam apps and folders
+//   (the folder names are likely, not sure), named as games of their own, and never taken for
+//   the original. Their GOG ids, archive format and fsgame.ltx are not known here.
 // - GOG product ids 1207660573 (SoC), 1207660603 (CS), 1207660583 (CoP): Mod Organizer 2's game
 //   plugins of the three games (GameGogId), a Vortex extension for CoP (GOGAPP_ID, taken from
 //   gogdb.org) and an OpenXRay launcher's game table; the SoC id also in a write-up of GOG's SoC
@@ -119,7 +134,11 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
                   .steamFolder = "STALKER Shadow of Chernobyl",
                   .gogProductId = "1207660573",
                   .archiveFolder = "",
-                  .archiveNamePart = "gamedata.db"}},
+                  .archiveNamePart = "gamedata.db"},
+     .enhanced = {.id = "soc-ee",
+                  .label = "ТЧ Enhanced Edition",
+                  .steamAppId = "2427410",
+                  .steamFolder = "STALKER Shadow of Chornobyl - Enhanced Edition"}},
     {.edition = Edition::CS,
      .id = "cs",
      .label = "ЧН",
@@ -140,7 +159,11 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
                   .steamFolder = "STALKER Clear Sky",
                   .gogProductId = "1207660603",
                   .archiveFolder = "resources",
-                  .archiveNamePart = ".db"}},
+                  .archiveNamePart = ".db"},
+     .enhanced = {.id = "cs-ee",
+                  .label = "ЧН Enhanced Edition",
+                  .steamAppId = "2427420",
+                  .steamFolder = "STALKER Clear Sky - Enhanced Edition"}},
     {.edition = Edition::CoP,
      .id = "cop",
      .label = "ЗП",
@@ -161,7 +184,11 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
                   .steamFolder = "Stalker Call of Pripyat",
                   .gogProductId = "1207660583",
                   .archiveFolder = "resources",
-                  .archiveNamePart = ".db"}},
+                  .archiveNamePart = ".db"},
+     .enhanced = {.id = "cop-ee",
+                  .label = "ЗП Enhanced Edition",
+                  .steamAppId = "2427430",
+                  .steamFolder = "STALKER Call of Prypiat - Enhanced Edition"}},
 }};
 
 static_assert(kEditions[0].edition == Edition::SoC && kEditions[1].edition == Edition::CS &&

@@ -61,10 +61,10 @@ OfferedFolder offeredBuildFolder(Edition edition, const std::optional<std::strin
     }
     offered.game = findGame(edition, withInstallPath(places, edition, installPath));
     if (offered.game) {
-        if (auto found = defaultBuildFolder(edition, offered.game->folder)) {
-            offered.folder = std::move(*found);
-            offered.from = OfferedFrom::FoundGame;
-        }
+        // No unpacked copy: the game folder itself, which a build reads as the game mounts it.
+        offered.folder =
+            defaultBuildFolder(edition, offered.game->folder).value_or(offered.game->folder);
+        offered.from = OfferedFrom::FoundGame;
     }
     return offered;
 }

@@ -222,9 +222,83 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
     return out;
 }
 
+std::optional<Candidate> findEnhancedEdition(Edition edition, const SearchPlaces& places) {
+    const EnhancedEdition& ee = editionInfo(edition).enhanced;
+    GameLocation facts{};
+    facts.steamAppId = ee.steamAppId;
+    facts.steamFolder = ee.steamFolder;
+    std::vector<fs::path> steamFolders;
+    for (const auto key : kSteamKeys) {
+        if (auto path = readOrNothing(places.readRegistry, key, kInstallPathValue)) {
+            steamFolders.push_back(pathFromText(*path));
+        }
+    }
+    steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
+    std::unordered_set<fs::path::string_type> seen;
+    for (const auto& steam : steamFolders) {
+        for (const auto& library : steamLibraries(steam, seen)) {
+            for (const auto& folder : gameFoldersIn(library, facts)) {
+                std::error_code ec;
+                if (fs::is_directory(folder, ec)) {
+                    return Candidate{folder, FoundBy::Steam,
+                                     "библиотека Steam: " + platform::pathToUtf8(library)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Edition> enhancedEditionAt(const fs::path& folder, const SearchPlaces* places) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(folder, ec);
+    fs::path at = ec ? folder : absolute;
+    if (at.has_filename() == false) {
+        at = at.parent_path(); // a trailing separator
+    }
+    for (int up = 0; up < 3 && !at.empty(); ++up, at = at.parent_path()) {
+        const std::string name = text::lowerAscii(platform::pathToUtf8(at.filename()));
+        for (const EditionInfo& info : kEditions) {
+            if (name == text::lowerAscii(std::string(info.enhanced.steamFolder))) {
+                return info.edition;
+            }
+        }
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    if (places != nullptr) {
+        for (const EditionInfo& info : kEditions) {
+            if (const auto found = findEnhancedEdition(info.edition, *places)) {
+                const fs::path game = fs::weakly_canonical(found->folder, ec);
+                for (fs::path p = fs::weakly_canonical(folder, ec); !p.empty();
+                     p = p.parent_path()) {
+                    if (p == game) {
+                        return info.edition;
+                    }
+                    if (p == p.parent_path()) {
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string enhancedArchivesText(Edition edition, const fs::path& folder) {
+    const std::string label(editionInfo(edition).enhanced.label);
+    return "Папка \"" + platform::pathToUtf8(folder) + "\" — это " + label +
+           " (издание 2025 года, отдельная игра). Архивы этого издания прочитать пока нельзя: их "
+           "формат другой. Выберите папку оригинальной игры " +
+           std::string(editionInfo(edition).label) +
+           " или распакованную папку конфигов (gamedata) этого издания.";
+}
+
 std::optional<Candidate> findGame(Edition edition, const SearchPlaces& places) {
     for (auto& candidate : candidateFolders(edition, places)) {
-        if (!whyNotGame(edition, candidate.folder)) {
+        // An Enhanced Edition is another game, whatever its folder holds.
+        if (!whyNotGame(edition, candidate.folder) && !enhancedEditionAt(candidate.folder)) {
             return std::move(candidate);
         }
     }

@@ -52,8 +52,21 @@ SearchPlaces withInstallPath(SearchPlaces places, Edition edition,
 std::string foundText(const Candidate& candidate);
 
 // For the player, one line per edition: "ТЧ (soc): <folder> (<where>)" or "ТЧ (soc): не найдена"
-// (made in messages.cpp).
+// (made in messages.cpp); then one per Enhanced Edition, as a game of its own.
 std::vector<std::string> foundGameLines(const SearchPlaces& places);
+
+// The edition's 2025 Enhanced Edition in the Steam libraries (its app's manifest, then its usual
+// folder); it has no installer key or GOG id known here. Its folder is not checked beyond being
+// a folder: what it holds is not known.
+std::optional<Candidate> findEnhancedEdition(Edition edition, const SearchPlaces& places);
+
+// The edition whose Enhanced Edition `folder` belongs to: the folder or one of its two parents
+// is named as that edition's Steam folder (case ignored), or is the folder found for it.
+std::optional<Edition> enhancedEditionAt(const std::filesystem::path& folder,
+                                         const SearchPlaces* places = nullptr);
+
+// What the unpack and the build say of an Enhanced Edition's game folder.
+std::string enhancedArchivesText(Edition edition, const std::filesystem::path& folder);
 
 // The folder of the edition's archives in a game folder, spelt as it is found there: the game
 // folder itself (SoC) or its resources folder (CS, CoP).

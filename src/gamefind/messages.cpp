@@ -20,6 +20,13 @@ std::vector<std::string> foundGameLines(const SearchPlaces& places) {
         lines.push_back(std::string(info.label) + " (" + std::string(info.id) +
                         "): " + (game ? foundText(*game) : std::string("не найдена")));
     }
+    for (const EditionInfo& info : kEditions) {
+        const auto game = findEnhancedEdition(info.edition, places);
+        lines.push_back(std::string(info.enhanced.label) + " (" + std::string(info.enhanced.id) +
+                        "): " +
+                        (game ? foundText(*game) + ", архивы этого издания не читаются"
+                              : std::string("не найдена")));
+    }
     return lines;
 }
 

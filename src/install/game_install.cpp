@@ -1,12 +1,15 @@
 #include "install/game_install.hpp"
 
+#include "install/install_plan.hpp"
 #include "install/install_record.hpp"
-#include "platform/platform.hpp"
+#include "install/install_steps.hpp"
 #include "text/ascii.hpp"
+#include "text/path_parts.hpp"
 
 #include <algorithm>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -21,38 +24,11 @@ constexpr std::string_view kGamedata = "gamedata";
 constexpr std::uint64_t kFileLimit = std::uint64_t{64} << 20;
 constexpr std::uint64_t kRecordLimit = std::uint64_t{1} << 20;
 
-std::vector<std::string> splitPath(std::string_view relative) {
-    std::vector<std::string> parts;
-    for (;;) {
-        const std::size_t slash = relative.find('/');
-        parts.emplace_back(relative.substr(0, slash));
-        if (slash == std::string_view::npos) {
-            return parts;
-        }
-        relative.remove_prefix(slash + 1);
-    }
-}
-
-fs::path under(const fs::path& root, std::string_view relative) {
-    fs::path path = root;
-    for (const auto& part : splitPath(relative)) {
-        path /= platform::pathFromUtf8(part);
-    }
-    return path;
-}
-
-std::string shown(const fs::path& path) {
-    return platform::pathToUtf8(fs::path(path).make_preferred());
-}
-
-std::string errorText(const std::exception& error) {
-    if (const auto* file = dynamic_cast<const platform::FileError*>(&error)) {
-        return file->russianText();
-    }
-    return error.what();
-}
-
+// What stands at the path itself; a link (on Windows any reparse point) as a link.
 fs::file_status entryStatus(const fs::path& path) {
+    if (platform::isLink(path)) {
+        return fs::file_status(fs::file_type::symlink);
+    }
     std::error_code ec;
     return fs::symlink_status(path, ec);
 }
@@ -68,74 +44,60 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 }
 
 // Why `relative` under `root` cannot be written or removed without leaving `root`: a link, or a
-// file where a folder belongs, on the way to it; or the wrong kind of thing at its end. Parts
-// that do not exist yet are no hindrance.
-std::optional<std::string> obstacleOnTheWay(const fs::path& root, std::string_view relative,
-                                            bool folder = false) {
-    const std::vector<std::string> parts = splitPath(relative);
+// file where a folder belongs, on the way to it; or, with `atTheEnd`, the wrong kind of thing
+// at its end. Parts that do not exist yet are no hindrance.
+enum class End { File, Folder, Any };
+std::optional<Obstacle> obstacleOnTheWay(const fs::path& root, std::string_view relative,
+                                         End end = End::File) {
+    const std::vector<std::string_view> parts = text::pathParts(relative);
     fs::path at = root;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         at /= platform::pathFromUtf8(parts[i]);
         const fs::file_status status = entryStatus(at);
-        if (!fs::exists(status)) {
+        const bool last = i + 1 == parts.size();
+        if (!fs::exists(status) && !fs::is_symlink(status)) {
+            return std::nullopt;
+        }
+        if (last && end == End::Any) {
             return std::nullopt;
         }
         if (fs::is_symlink(status)) {
-            return "«" + shown(at) + "» — ссылка, а программа не пишет и не удаляет через ссылки";
+            return Obstacle{at, Obstacle::Kind::Link};
         }
-        const bool last = i + 1 == parts.size();
-        if (!last && !fs::is_directory(status)) {
-            return "«" + shown(at) + "» — не папка";
+        if ((!last || end == End::Folder) && !fs::is_directory(status)) {
+            return Obstacle{at, Obstacle::Kind::NotAFolder};
         }
-        if (last && !folder && !fs::is_regular_file(status)) {
-            return "«" + shown(at) + "» — не файл";
-        }
-        if (last && folder && !fs::is_directory(status)) {
-            return "«" + shown(at) + "» — не папка";
+        if (last && end == End::File && !fs::is_regular_file(status)) {
+            return Obstacle{at, Obstacle::Kind::NotAFile};
         }
     }
     return std::nullopt;
 }
 
 // The folders of `relative`'s parents under `root` that do not exist yet, each after its parent.
-void missingFolders(const fs::path& root, std::string_view relative,
-                    std::vector<std::string>& folders) {
-    const std::vector<std::string> parts = splitPath(relative);
+std::vector<std::string> missingFolders(const fs::path& root, std::string_view relative) {
+    const std::vector<std::string_view> parts = text::pathParts(relative);
+    std::vector<std::string> folders;
     std::string path;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        path += (path.empty() ? "" : "/") + parts[i];
-        if (!fs::exists(entryStatus(under(root, path))) &&
-            std::find(folders.begin(), folders.end(), path) == folders.end()) {
+        path += (path.empty() ? "" : "/") + std::string(parts[i]);
+        if (!fs::exists(entryStatus(under(root, path)))) {
             folders.push_back(path);
         }
     }
+    return folders;
 }
 
-// Removes the folder when it is a real, empty folder; never follows a link.
-bool removeIfEmpty(const fs::path& folder) {
-    if (!isRealFolder(folder)) {
-        return false;
+// What stands at the path, never following a link; a file's hash read now.
+Entry look(const fs::path& path) {
+    const fs::file_status status = entryStatus(path);
+    if (!fs::exists(status) && !fs::is_symlink(status)) {
+        return {};
     }
-    std::error_code ec;
-    return fs::is_empty(folder, ec) && !ec && fs::remove(folder, ec) && !ec;
-}
-
-// Removes the empty folders inside `folder`, deepest first, and then `folder` itself if empty.
-void removeEmptyTree(const fs::path& folder) {
-    if (!isRealFolder(folder)) {
-        return;
+    if (!fs::is_regular_file(status) || fs::is_symlink(status)) {
+        return {Entry::Kind::Other, {}};
     }
-    std::vector<fs::path> inside;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (isRealFolder(it->path())) {
-            inside.push_back(it->path());
-        }
-    }
-    for (const auto& sub : inside) {
-        removeEmptyTree(sub);
-    }
-    removeIfEmpty(folder);
+    return {Entry::Kind::File, platform::fileSha256Hex(path)};
 }
 
 // "2024-05-01_18-30-05", the local time: the backup folders sort as they were made.
@@ -154,15 +116,17 @@ std::string stampNow() {
     return text;
 }
 
-struct FoundRecord {
-    fs::path folder; // the record's folder under kormalt-backup
-    fs::path file;
+struct Record {
+    FoundRecord where;
     InstallRecord record;
 };
 
 struct RecordsRead {
-    std::vector<FoundRecord> records; // newest first
-    std::optional<std::string> error; // a record that cannot be read: nothing may go on
+    std::vector<Record> records; // newest first
+    Problem problem = Problem::None;
+    fs::path path;
+    std::optional<platform::FileError> error;
+    std::string detail;
 };
 
 RecordsRead readRecords(const fs::path& backupRoot) {
@@ -177,136 +141,539 @@ RecordsRead readRecords(const fs::path& backupRoot) {
         }
         const fs::path file = it->path() / platform::pathFromUtf8(kRecordFileName);
         const fs::file_status status = entryStatus(file);
-        if (!fs::exists(status)) {
+        if (!fs::exists(status) && !fs::is_symlink(status)) {
             continue; // copies an uninstall kept of files the player had changed
         }
+        read.path = file;
         std::string bytes;
         try {
             if (fs::is_symlink(status)) {
-                throw platform::Error("это ссылка");
+                read.problem = Problem::RecordUnreadable;
+                read.detail = "это ссылка";
+                return read;
             }
             bytes = platform::readFileBytes(file, kRecordLimit);
-        } catch (const std::exception& error) {
-            read.error =
-                "запись об установке «" + shown(file) + "» не читается: " + errorText(error);
+        } catch (const platform::FileError& error) {
+            read.problem = Problem::RecordUnreadable;
+            read.error = error;
             return read;
         }
         RecordRead parsed = parseRecord(bytes);
         if (!parsed.record) {
-            read.error =
-                "запись об установке «" + shown(file) + "» повреждена (" + parsed.error + ")";
+            read.problem = Problem::RecordDamaged;
+            read.detail = parsed.error;
             return read;
         }
-        read.records.push_back({it->path(), file, std::move(*parsed.record)});
+        read.records.push_back({{it->path(), file}, std::move(*parsed.record)});
     }
     if (ec) {
-        read.error = "папка «" + shown(backupRoot) + "» не читается";
+        read.problem = Problem::BackupsUnlisted;
+        read.path = backupRoot;
         return read;
     }
-    std::sort(read.records.begin(), read.records.end(),
-              [](const FoundRecord& a, const FoundRecord& b) {
-                  return a.record.sequence > b.record.sequence;
-              });
+    std::sort(read.records.begin(), read.records.end(), [](const Record& a, const Record& b) {
+        return a.record.sequence > b.record.sequence;
+    });
     return read;
 }
 
-Report finish(Report report, Outcome outcome, std::string message) {
-    report.outcome = outcome;
-    report.message = std::move(message);
+Report refusedBy(Report report, const RecordsRead& read) {
+    report.outcome = Outcome::Refused;
+    report.problem = read.problem;
+    report.recordFile = read.path;
+    report.path = read.path;
+    report.error = read.error;
+    report.detail = read.detail;
     return report;
 }
 
-struct ChosenGame {
-    fs::path folder;
-    std::string where; // where it was found, when the game found is the folder chosen
-};
+Report ending(Report report, Outcome outcome, Problem problem = Problem::None) {
+    report.outcome = outcome;
+    report.problem = problem;
+    return report;
+}
 
-std::optional<ChosenGame> chooseGameFolder(QuestionPort& user, const std::optional<fs::path>& given,
-                                           const std::optional<gamefind::Candidate>& found,
-                                           const std::string& title) {
-    if (given) {
-        ChosenGame game{*given, {}};
-        if (found && sameFolder(*given, found->folder)) {
-            game.where = found->where;
+// The writer's temporary files in a folder; nothing but regular files under its own names.
+void addTemporaries(const fs::path& folder, std::vector<fs::path>& found) {
+    if (!isRealFolder(folder)) {
+        return;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::file_status status = entryStatus(it->path());
+        if (fs::is_regular_file(status) && !fs::is_symlink(status) &&
+            platform::isWriterTemporaryName(platform::pathToUtf8(it->path().filename())) &&
+            std::find(found.begin(), found.end(), it->path()) == found.end()) {
+            found.push_back(it->path());
         }
-        return game;
     }
-    if (found) {
-        user.showNote("Игра найдена: " + gamefind::foundText(*found));
+}
+
+// What a run ended early left of the program's own: the writer's temporary files in the backup
+// folder's tree and in the game's folders that `paths` (relative to the game folder) lie in, and
+// the backup folders without a record, which go where only folders are left in them.
+Leftovers findLeftovers(const fs::path& game, const fs::path& backupRoot,
+                        const std::vector<std::string>& paths) {
+    Leftovers leftovers;
+    std::set<std::string> folders;
+    for (const std::string& path : paths) {
+        const std::size_t slash = path.rfind('/');
+        if (slash != std::string::npos) {
+            folders.insert(path.substr(0, slash));
+        }
     }
-    const auto chosen = user.chooseFolder(title, found ? found->folder : fs::path());
-    if (!chosen) {
+    for (const std::string& folder : folders) {
+        if (!obstacleOnTheWay(game, folder, End::Folder)) {
+            addTemporaries(under(game, folder), leftovers.temporaryFiles);
+        }
+    }
+    if (!isRealFolder(backupRoot)) {
+        return leftovers;
+    }
+    addTemporaries(backupRoot, leftovers.temporaryFiles);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(backupRoot, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (isRealFolder(it->path())) {
+            addTemporaries(it->path(), leftovers.temporaryFiles);
+            if (it.depth() == 0 &&
+                !fs::exists(entryStatus(it->path() / platform::pathFromUtf8(kRecordFileName)))) {
+                leftovers.emptyTrees.push_back(it->path());
+            }
+        } else {
+            it.disable_recursion_pending(); // never into a link's folder
+        }
+    }
+    return leftovers;
+}
+
+std::vector<std::string> recordedPaths(const std::vector<Record>& records) {
+    std::vector<std::string> paths;
+    for (const Record& found : records) {
+        for (const RecordedFile& file : found.record.files) {
+            paths.push_back(file.path);
+        }
+    }
+    return paths;
+}
+
+// The lock on the backup folder, or the report that says why there is none.
+std::optional<Report> lockBackups(Report& report, const fs::path& backupRoot,
+                                  platform::FolderLock& lock) {
+    lock = platform::FolderLock::tryLock(backupRoot);
+    if (lock.held()) {
         return std::nullopt;
     }
-    ChosenGame game{*chosen, {}};
-    if (found && sameFolder(*chosen, found->folder)) {
-        game.where = found->where;
+    report.path = backupRoot;
+    if (lock.outcome() == platform::FolderLock::Outcome::Busy) {
+        return ending(report, Outcome::Refused, Problem::Busy);
     }
-    return game;
+    report.error = lock.error();
+    return ending(report, Outcome::Refused, Problem::LockFailed);
 }
 
-std::string folderLine(const ChosenGame& game) {
-    return shown(game.folder) + (game.where.empty() ? "" : "\n(игра найдена: " + game.where + ")");
-}
+// --- Install -----------------------------------------------------------------------------------
 
-gamefind::SearchPlaces placesOf(const std::optional<gamefind::SearchPlaces>& places) {
-    return places ? *places : gamefind::systemSearchPlaces();
-}
-
-// One file of an install, planned before anything is written.
-struct PlannedFile {
-    std::string relative; // under the game folder, as spelt on disk
-    fs::path target;
-    std::string bytes;
-    std::string sha256;
-    std::optional<std::string> replaced; // the game's file there now
-    std::string replacedSha256;
+struct BuildRead {
+    std::vector<BuildFile> files; // the spawn list last: a game that has it has the whole menu
+    std::optional<Report> refusal;
 };
 
-// What an install has done so far, so that a failure can put the game folder back.
-struct InstallProgress {
-    fs::path backupRoot;
-    bool madeBackupRoot = false;
-    fs::path backupFolder;
-    std::optional<platform::WrittenFile> record;
-    std::vector<platform::WrittenFile> copies;
-    std::vector<std::pair<const PlannedFile*, platform::WrittenFile>> written;
-};
-
-// Puts back what the install changed; the paths it could not put back, for the message.
-std::vector<std::string> undoInstall(InstallProgress& done, const fs::path& game,
-                                     const std::vector<std::string>& folders) {
-    std::vector<std::string> notUndone;
-    for (auto it = done.written.rbegin(); it != done.written.rend(); ++it) {
-        const PlannedFile& file = *it->first;
-        try {
-            if (file.replaced) {
-                platform::writeFileWhole(file.target, *file.replaced);
-            } else if (platform::removeWrittenFile(it->second) == platform::RemoveOutcome::Failed) {
-                notUndone.push_back(shown(file.target));
+BuildRead readBuild(Edition edition, Report report) {
+    BuildRead read;
+    const auto refuse = [&](Problem problem) {
+        read.refusal = ending(report, Outcome::Refused, problem);
+        return read;
+    };
+    if (const auto built = builtEdition(report.source); built && *built != edition) {
+        report.builtFor = built;
+        return refuse(Problem::BuildOfOtherEdition);
+    }
+    std::vector<std::string> names;
+    for (const PayloadFile& file : editionInfo(edition).payloadFiles) {
+        names.emplace_back(file.relativePath);
+    }
+    names.emplace_back(kSpawnListPath);
+    for (const auto& name : names) {
+        // A build writes regular files only: a link or a pipe in its place is none of its own.
+        if (auto obstacle = obstacleOnTheWay(report.source, name)) {
+            report.obstacle = std::move(obstacle);
+            return refuse(Problem::BuildEntryNotAFile);
+        }
+        const fs::path file = under(report.source, name);
+        if (!fs::is_regular_file(entryStatus(file))) {
+            if (name == kSpawnListPath) {
+                return refuse(Problem::NoSpawnList);
             }
-        } catch (const std::exception&) {
-            notUndone.push_back(shown(file.target));
+            continue;
+        }
+        BuildFile planned;
+        planned.relative = std::string(kGamedata) + "/" + name;
+        try {
+            planned.bytes = platform::readFileBytes(file, kFileLimit);
+        } catch (const platform::FileError& error) {
+            report.error = error;
+            return refuse(Problem::BuildFileUnreadable);
+        }
+        planned.sha256 = platform::sha256Hex(planned.bytes);
+        read.files.push_back(std::move(planned));
+    }
+    return read;
+}
+
+// The checks before the question: the build, the game folder.
+std::optional<Report> checkBeforeAsking(Edition edition, bool allowEnhancedEdition, Report& report,
+                                        std::vector<BuildFile>& files) {
+    BuildRead build = readBuild(edition, report);
+    if (build.refusal) {
+        return build.refusal;
+    }
+    files = std::move(build.files);
+    if (gamefind::enhancedEditionAt(report.gameFolder)) {
+        if (!allowEnhancedEdition) {
+            return ending(report, Outcome::Refused, Problem::EnhancedEdition);
+        }
+        // Its folder holds other files than the original game's: the usual look is no guide.
+        report.intoEnhancedEdition = true;
+    } else if (const auto why = gamefind::whyNotGame(edition, report.gameFolder)) {
+        report.detail = *why;
+        return ending(report, Outcome::Refused, Problem::NotAGame);
+    }
+    if (sameFolder(report.source, report.gameFolder / platform::pathFromUtf8(kGamedata))) {
+        return ending(report, Outcome::Refused, Problem::BuildInGame);
+    }
+    return std::nullopt;
+}
+
+// The backup folder, made when there is none; false with the refusal in `report`.
+bool makeBackupRoot(Report& report, const fs::path& backupRoot, bool& made) {
+    const fs::file_status status = entryStatus(backupRoot);
+    if (fs::is_symlink(status) || (fs::exists(status) && !isRealFolder(backupRoot))) {
+        report.path = backupRoot;
+        report = ending(report, Outcome::Refused, Problem::BackupRootNotFolder);
+        return false;
+    }
+    std::error_code ec;
+    made = fs::create_directory(backupRoot, ec);
+    if (ec) {
+        report.path = backupRoot;
+        report.detail =
+            platform::faultTextRussian(platform::faultOfSystemError(ec.value()), ec.value());
+        report = ending(report, Outcome::Refused, Problem::BackupRootNotMade);
+        return false;
+    }
+    return true;
+}
+
+// Where each file goes and what is there now; a refusal in the report when one cannot be read.
+std::optional<std::vector<TargetLook>> lookAtTargets(Report& report,
+                                                     std::vector<BuildFile>& files) {
+    std::vector<TargetLook> targets;
+    // Each part that exists in another case spelt as it is on disk, as the game finds it.
+    platform::CaseBlindFinder finder;
+    for (BuildFile& file : files) {
+        file.relative = finder.spelling(report.gameFolder, file.relative);
+        TargetLook target;
+        target.obstacle = obstacleOnTheWay(report.gameFolder, file.relative);
+        target.newFolders = missingFolders(report.gameFolder, file.relative);
+        const fs::path path = under(report.gameFolder, file.relative);
+        if (!target.obstacle && platform::fileExists(path)) {
+            try {
+                target.present = platform::readFileBytes(path, kFileLimit);
+            } catch (const platform::FileError& error) {
+                report.error = error;
+                report = ending(report, Outcome::Refused, Problem::GameFileUnreadable);
+                return std::nullopt;
+            }
+        }
+        targets.push_back(std::move(target));
+    }
+    return targets;
+}
+
+std::optional<fs::path> makeBackupFolder(const fs::path& backupRoot) {
+    const std::string stamp = stampNow();
+    for (int n = 1; n <= 100; ++n) {
+        const fs::path folder =
+            backupRoot / platform::pathFromUtf8(n == 1 ? stamp : stamp + "-" + std::to_string(n));
+        std::error_code ec;
+        if (fs::create_directory(folder, ec)) {
+            return folder;
+        }
+        if (ec) {
+            break;
         }
     }
-    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
-        removeIfEmpty(under(game, *it));
+    return std::nullopt;
+}
+
+// The install once the person has said yes, under the lock on the backup folder.
+Report installLocked(Edition edition, Report report, std::vector<BuildFile> files,
+                     const fs::path& backupRoot) {
+    const RecordsRead earlier = readRecords(backupRoot);
+    if (earlier.problem != Problem::None) {
+        return refusedBy(report, earlier);
     }
-    if (!notUndone.empty()) {
-        // The record and the copies stay, so that an uninstall can finish the job.
-        return notUndone;
+    auto targets = lookAtTargets(report, files);
+    if (!targets) {
+        return report;
     }
-    for (const auto& copy : done.copies) {
-        platform::removeWrittenFile(copy);
+    std::vector<std::string> paths = recordedPaths(earlier.records);
+    for (const BuildFile& file : files) {
+        paths.push_back(file.relative);
     }
-    if (done.record) {
-        platform::removeWrittenFile(*done.record);
+    report.leftoversRemoved = removeLeftovers(findLeftovers(report.gameFolder, backupRoot, paths));
+
+    std::error_code absoluteError;
+    const InstallPlanned planned = planInstall(
+        edition, platform::pathToUtf8(fs::absolute(report.source, absoluteError)), files, *targets,
+        earlier.records.empty() ? std::nullopt
+                                : std::optional(earlier.records.front().record.sequence));
+    if (planned.problem == Problem::TargetBlocked) {
+        report.path = under(report.gameFolder, files[planned.file].relative);
+        report.obstacle = (*targets)[planned.file].obstacle;
+        return ending(report, Outcome::Refused, planned.problem);
     }
-    removeEmptyTree(done.backupFolder);
-    return notUndone;
+    if (planned.problem == Problem::SequenceExhausted) {
+        report.recordFile = earlier.records.front().where.file;
+        return ending(report, Outcome::Refused, planned.problem);
+    }
+    const auto backupFolder = makeBackupFolder(backupRoot);
+    if (!backupFolder) {
+        report.path = backupRoot;
+        return ending(report, Outcome::Refused, Problem::BackupFolderNotMade);
+    }
+    report.backupFolder = *backupFolder;
+
+    InstallDone done = executeInstall(*planned.plan, report.gameFolder, *backupFolder);
+    if (done.error || !done.errorText.empty()) {
+        report.error = std::move(done.error);
+        report.detail = std::move(done.errorText);
+        report.notUndone = std::move(done.notUndone);
+        return ending(report, Outcome::Failed, Problem::WriteFailed);
+    }
+    report.written = std::move(done.written);
+    report.backedUp = std::move(done.backedUp);
+    return ending(report, Outcome::Done);
 }
 
 } // namespace
+
+Report installIntoGame(Edition edition, const InstallInputs& inputs) {
+    Report report;
+    report.job = Job::Install;
+    report.edition = edition;
+    report.gameFolder = inputs.gameFolder;
+    report.gameFoundWhere = inputs.foundWhere;
+    report.source = outputFolderOf(inputs.from);
+
+    std::vector<BuildFile> files;
+    if (auto refusal = checkBeforeAsking(edition, inputs.allowEnhancedEdition, report, files)) {
+        return *refusal;
+    }
+    if (!inputs.confirmed) {
+        return ending(report, Outcome::AwaitsConfirmation);
+    }
+
+    const fs::path backupRoot = report.gameFolder / platform::pathFromUtf8(kBackupFolderName);
+    bool madeBackupRoot = false;
+    if (!makeBackupRoot(report, backupRoot, madeBackupRoot)) {
+        return report;
+    }
+    Report result;
+    {
+        platform::FolderLock lock;
+        if (auto refusal = lockBackups(report, backupRoot, lock)) {
+            result = std::move(*refusal);
+        } else {
+            result = installLocked(edition, report, std::move(files), backupRoot);
+        }
+    }
+    if (result.outcome != Outcome::Done && result.notUndone.empty()) {
+        if (madeBackupRoot) {
+            removeIfEmpty(backupRoot);
+        }
+        if (result.outcome == Outcome::Failed) {
+            result.backupFolder.clear();
+        }
+    }
+    return result;
+}
+
+// --- Uninstall ---------------------------------------------------------------------------------
+
+namespace {
+
+// Every path of the records, checked before the first change: a record that leads through a
+// link or out of the game folder stops the uninstall whole. A link or anything else where a
+// file of the install lay counts as a file changed since.
+std::optional<Report> checkRecordPaths(Report& report, const std::vector<Record>& records) {
+    for (const Record& found : records) {
+        std::optional<Obstacle> obstacle;
+        std::string path;
+        const fs::path* root = &report.gameFolder;
+        for (const RecordedFile& file : found.record.files) {
+            path = file.path;
+            root = &report.gameFolder;
+            obstacle = obstacleOnTheWay(report.gameFolder, file.path, End::Any);
+            if (!obstacle && file.replacedSha256) {
+                root = &found.where.folder;
+                obstacle = obstacleOnTheWay(found.where.folder, file.path, End::Any);
+            }
+            if (obstacle) {
+                break;
+            }
+        }
+        for (std::size_t i = 0; !obstacle && i < found.record.folders.size(); ++i) {
+            path = found.record.folders[i];
+            root = &report.gameFolder;
+            obstacle = obstacleOnTheWay(report.gameFolder, path, End::Folder);
+        }
+        if (obstacle) {
+            report.recordFile = found.where.file;
+            report.path = under(*root, path);
+            report.obstacle = std::move(obstacle);
+            return ending(report, Outcome::Refused, Problem::RecordLeadsAstray);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<RecordLook> lookAtRecords(const Report& report, const std::vector<Record>& records) {
+    std::vector<RecordLook> looks;
+    for (const Record& found : records) {
+        RecordLook recordLook{found.record, {}, {}};
+        for (const RecordedFile& file : found.record.files) {
+            recordLook.targets.push_back(look(under(report.gameFolder, file.path)));
+            recordLook.copies.push_back(
+                file.replacedSha256 ? look(under(found.where.folder, file.path)) : Entry{});
+        }
+        looks.push_back(std::move(recordLook));
+    }
+    return looks;
+}
+
+// Whether nothing but folders (or nothing at all) is in the folder.
+bool holdsOnlyFolders(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!isRealFolder(it->path())) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+// No record, and nothing a run ended early left: the backup folder holds only the copies of
+// files the player had changed, which are not the uninstall's to touch, nor is the folder.
+bool nothingLeftIn(const fs::path& game, const fs::path& backupRoot) {
+    const RecordsRead read = readRecords(backupRoot);
+    if (!read.records.empty() || read.problem != Problem::None ||
+        fs::exists(
+            entryStatus(backupRoot / platform::pathFromUtf8(platform::kFolderLockFileName))) ||
+        holdsOnlyFolders(backupRoot)) {
+        return false;
+    }
+    const Leftovers leftovers = findLeftovers(game, backupRoot, {});
+    return leftovers.temporaryFiles.empty() &&
+           std::none_of(leftovers.emptyTrees.begin(), leftovers.emptyTrees.end(), holdsOnlyFolders);
+}
+
+Report uninstallLocked(Report report, const fs::path& backupRoot, bool confirmed) {
+    const RecordsRead read = readRecords(backupRoot);
+    if (read.problem != Problem::None) {
+        return refusedBy(report, read);
+    }
+    if (read.records.empty()) {
+        // Nothing to ask about: what is left is the program's own, from a run ended early.
+        report.leftoversRemoved = removeLeftovers(findLeftovers(report.gameFolder, backupRoot, {}));
+        return ending(report, Outcome::NothingToUndo);
+    }
+    if (!confirmed) {
+        return ending(report, Outcome::AwaitsConfirmation);
+    }
+    if (auto refusal = checkRecordPaths(report, read.records)) {
+        return *refusal;
+    }
+    report.leftoversRemoved =
+        removeLeftovers(findLeftovers(report.gameFolder, backupRoot, recordedPaths(read.records)));
+    const UninstallPlan plan = planUninstall(lookAtRecords(report, read.records));
+    std::vector<FoundRecord> where;
+    for (const Record& found : read.records) {
+        where.push_back(found.where);
+    }
+    const UninstallDone done = executeUninstall(plan, report.gameFolder, where);
+    report.restored = plan.restored;
+    report.removed = plan.removed;
+    report.leftChanged = plan.leftChanged;
+    report.leftWithoutCopy = plan.leftWithoutCopy;
+    for (const auto& [path, index] : plan.keptCopies) {
+        report.keptCopies.emplace_back(path, under(where[index].folder, path));
+    }
+    if (done.problem != Problem::None) {
+        report.path = done.path;
+        report.error = done.error;
+        return ending(report, Outcome::Failed, done.problem);
+    }
+    return ending(report, Outcome::Done);
+}
+
+} // namespace
+
+Report uninstallFromGame(const UninstallInputs& inputs) {
+    Report report;
+    report.job = Job::Uninstall;
+    report.gameFolder = inputs.gameFolder;
+    report.gameFoundWhere = inputs.foundWhere;
+    const fs::path backupRoot = report.gameFolder / platform::pathFromUtf8(kBackupFolderName);
+    if (!isRealFolder(backupRoot) || nothingLeftIn(report.gameFolder, backupRoot)) {
+        return ending(report, Outcome::NothingToUndo);
+    }
+    Report result;
+    {
+        platform::FolderLock lock;
+        if (auto refusal = lockBackups(report, backupRoot, lock)) {
+            return *refusal;
+        }
+        result = uninstallLocked(report, backupRoot, inputs.confirmed);
+    }
+    if (result.succeeded()) {
+        removeIfEmpty(backupRoot);
+    }
+    return result;
+}
+
+// --- What the front-ends ask with --------------------------------------------------------------
+
+std::optional<gamefind::Candidate> offeredGame(Edition edition,
+                                               const gamefind::SearchPlaces& places) {
+    return gamefind::findGame(edition, places);
+}
+
+std::optional<gamefind::Candidate> offeredGameForUninstall(std::optional<Edition> edition,
+                                                           const gamefind::SearchPlaces& places) {
+    if (edition) {
+        return gamefind::findGame(*edition, places);
+    }
+    for (const EditionInfo& info : kEditions) {
+        auto game = gamefind::findGame(info.edition, places);
+        if (game && hasInstallRecord(game->folder)) {
+            return game;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string foundWhere(const fs::path& chosen, const std::optional<gamefind::Candidate>& offered) {
+    return offered && sameFolder(chosen, offered->folder) ? offered->where : std::string();
+}
+
+Report cancelled(Job job, Problem why, const fs::path& gameFolder) {
+    Report report;
+    report.job = job;
+    report.gameFolder = gameFolder;
+    return ending(report, Outcome::Cancelled, why);
+}
 
 fs::path outputFolderOf(const fs::path& from) {
     const fs::path base = from.empty() ? platform::programFolder() : from;
@@ -344,406 +711,7 @@ std::optional<Edition> builtEdition(const fs::path& outputFolder) {
 
 bool hasInstallRecord(const fs::path& gameFolder) {
     const RecordsRead read = readRecords(gameFolder / platform::pathFromUtf8(kBackupFolderName));
-    return !read.records.empty() || read.error.has_value();
-}
-
-Report installIntoGame(Edition edition, QuestionPort& user, const InstallOptions& options) {
-    const EditionInfo& info = editionInfo(edition);
-    const std::string label(info.label);
-    Report report;
-
-    // The build's files, read before anything else happens.
-    const fs::path source = outputFolderOf(options.from);
-    if (const auto built = builtEdition(source); built && *built != edition) {
-        return finish(report, Outcome::Refused,
-                      "В папке сборки «" + shown(source) + "» меню спавна для " +
-                          std::string(editionInfo(*built).label) + ", а не для " + label +
-                          ": соберите его для этой игры. Ничего не записано.");
-    }
-    std::vector<std::string> names{std::string(kSpawnListPath)};
-    for (const PayloadFile& file : info.payloadFiles) {
-        names.emplace_back(file.relativePath);
-    }
-    std::vector<PlannedFile> files;
-    for (const auto& name : names) {
-        const fs::path file = under(source, name);
-        if (!platform::fileExists(file)) {
-            if (name == kSpawnListPath) {
-                return finish(report, Outcome::Refused,
-                              "В папке «" + shown(source) +
-                                  "» нет списка спавна scripts/spawn_list.ltx: сначала соберите "
-                                  "меню спавна. Ничего не записано.");
-            }
-            continue;
-        }
-        PlannedFile planned;
-        planned.relative = std::string(kGamedata) + "/" + name;
-        try {
-            planned.bytes = platform::readFileBytes(file, kFileLimit);
-        } catch (const std::exception& error) {
-            return finish(report, Outcome::Refused,
-                          "Файл сборки не читается: " + errorText(error) + ". Ничего не записано.");
-        }
-        planned.sha256 = platform::sha256Hex(planned.bytes);
-        files.push_back(std::move(planned));
-    }
-    // The spawn list goes last: a game that has it has the whole menu.
-    std::rotate(files.begin(), files.begin() + 1, files.end());
-
-    const auto found = gamefind::findGame(edition, placesOf(options.searchPlaces));
-    const auto game =
-        chooseGameFolder(user, options.gameFolder, found,
-                         "Выбор папки с игрой " + label + " для установки меню спавна");
-    if (!game) {
-        return finish(report, Outcome::Cancelled, "Папка не выбрана.");
-    }
-    report.gameFolder = game->folder;
-    if (const auto why = gamefind::whyNotGame(edition, game->folder)) {
-        return finish(report, Outcome::Refused,
-                      "Папка «" + shown(game->folder) + "» не похожа на папку игры " + label +
-                          ": " + *why + ". Ничего не записано.");
-    }
-    if (sameFolder(source, game->folder / platform::pathFromUtf8(kGamedata))) {
-        return finish(report, Outcome::Refused,
-                      "Сборка и так лежит в папке gamedata этой игры («" + shown(source) +
-                          "»): устанавливать нечего.");
-    }
-    if (!user.confirm("Установить меню спавна " + label + " в папку игры\n" + folderLine(*game) +
-                      "?\n\nФайлы игры, которые при этом заменятся, будут сохранены в папке " +
-                      std::string(kBackupFolderName) +
-                      " в папке игры; «Удалить из игры» вернёт их на место.")) {
-        return finish(report, Outcome::Cancelled, "Установка отменена, ничего не записано.");
-    }
-
-    InstallProgress done;
-    done.backupRoot = game->folder / platform::pathFromUtf8(kBackupFolderName);
-    if (fs::is_symlink(entryStatus(done.backupRoot)) ||
-        (fs::exists(entryStatus(done.backupRoot)) && !isRealFolder(done.backupRoot))) {
-        return finish(report, Outcome::Refused,
-                      "«" + shown(done.backupRoot) +
-                          "» — не папка (или ссылка): копиям файлов игры некуда лечь. Ничего не "
-                          "записано.");
-    }
-    std::error_code ec;
-    done.madeBackupRoot = fs::create_directory(done.backupRoot, ec);
-    if (ec) {
-        return finish(
-            report, Outcome::Refused,
-            "Не удалось создать папку «" + shown(done.backupRoot) + "» (" +
-                platform::faultTextRussian(platform::faultOfSystemError(ec.value()), ec.value()) +
-                "). Ничего не записано.");
-    }
-    platform::FolderLock lock = platform::FolderLock::tryLock(done.backupRoot);
-    const auto refused = [&](std::string message) {
-        lock.release();
-        if (done.madeBackupRoot) {
-            removeIfEmpty(done.backupRoot);
-        }
-        return finish(report, Outcome::Refused, std::move(message) + " Ничего не записано.");
-    };
-    if (!lock.held()) {
-        return refused(lock.outcome() == platform::FolderLock::Outcome::Busy
-                           ? "В этой папке игры уже идёт установка или удаление меню спавна."
-                           : "Папка «" + shown(done.backupRoot) + "» не запирается: " +
-                                 (lock.error() ? lock.error()->russianText() : std::string()) +
-                                 ".");
-    }
-    const RecordsRead earlier = readRecords(done.backupRoot);
-    if (earlier.error) {
-        return refused("В папке игры " + *earlier.error + ".");
-    }
-
-    // Where each file goes, and what is there now.
-    InstallRecord record;
-    record.edition = edition;
-    record.sequence = earlier.records.empty() ? 1 : earlier.records.front().record.sequence + 1;
-    std::error_code absoluteError;
-    record.source = platform::pathToUtf8(fs::absolute(source, absoluteError));
-    platform::CaseBlindFinder finder;
-    for (PlannedFile& file : files) {
-        file.relative = finder.spelling(game->folder, file.relative);
-        file.target = under(game->folder, file.relative);
-        if (const auto obstacle = obstacleOnTheWay(game->folder, file.relative)) {
-            return refused("Файл «" + shown(file.target) + "» нельзя записать: " + *obstacle + ".");
-        }
-        missingFolders(game->folder, file.relative, record.folders);
-        if (platform::fileExists(file.target)) {
-            try {
-                file.replaced = platform::readFileBytes(file.target, kFileLimit);
-            } catch (const std::exception& error) {
-                return refused("Файл игры не читается: " + errorText(error) + ".");
-            }
-            file.replacedSha256 = platform::sha256Hex(*file.replaced);
-        }
-        record.files.push_back({file.relative, file.sha256,
-                                file.replaced ? std::optional(file.replacedSha256) : std::nullopt});
-    }
-
-    const std::string stamp = stampNow();
-    for (int n = 1;; ++n) {
-        done.backupFolder = done.backupRoot / platform::pathFromUtf8(
-                                                  n == 1 ? stamp : stamp + "-" + std::to_string(n));
-        if (fs::create_directory(done.backupFolder, ec)) {
-            break;
-        }
-        if (ec || n == 100) {
-            return refused("Не удалось создать папку для копий в «" + shown(done.backupRoot) +
-                           "».");
-        }
-    }
-    report.backupFolder = done.backupFolder;
-
-    try {
-        // The record comes first: should the program be stopped half-way, an uninstall knows
-        // every file this install may have touched.
-        done.record = platform::writeNewFile(
-            done.backupFolder / platform::pathFromUtf8(kRecordFileName), formatRecord(record));
-        for (const PlannedFile& file : files) {
-            if (file.replaced) {
-                const fs::path copy = under(done.backupFolder, file.relative);
-                platform::createFolders(copy.parent_path());
-                done.copies.push_back(platform::writeNewFile(copy, *file.replaced));
-                report.backedUp.push_back(file.relative);
-            }
-            platform::createFolders(file.target.parent_path());
-            done.written.emplace_back(&file, platform::writeFileWhole(file.target, file.bytes));
-            report.written.push_back(file.relative);
-        }
-    } catch (const std::exception& error) {
-        const std::vector<std::string> notUndone = undoInstall(done, game->folder, record.folders);
-        lock.release();
-        report.written.clear();
-        report.backedUp.clear();
-        std::string message = "Установка в папку игры «" + shown(game->folder) +
-                              "» не удалась: " + errorText(error) + ".";
-        if (notUndone.empty()) {
-            if (done.madeBackupRoot) {
-                removeIfEmpty(done.backupRoot);
-            }
-            report.backupFolder.clear();
-            message += " Всё, что она успела записать, убрано: папка игры такая же, как до неё.";
-        } else {
-            message += " Не удалось вернуть прежними: ";
-            for (std::size_t i = 0; i < notUndone.size(); ++i) {
-                message += (i ? ", " : "") + notUndone[i];
-            }
-            message += ". Запись об установке оставлена в «" + shown(done.backupFolder) +
-                       "»: «Удалить из игры» (kormalt-cli uninstall) вернёт остальное.";
-        }
-        return finish(report, Outcome::Failed, message);
-    }
-    lock.release();
-
-    std::string message = "Меню спавна " + label + " установлено в папку игры «" +
-                          shown(game->folder) +
-                          "»: записано файлов: " + std::to_string(report.written.size()) + ".";
-    message += report.backedUp.empty()
-                   ? " Файлов игры оно не заменило."
-                   : " Заменённые файлы игры (" + std::to_string(report.backedUp.size()) +
-                         ") сохранены в «" + shown(done.backupFolder) + "».";
-    return finish(report, Outcome::Done, message);
-}
-
-Report uninstallFromGame(std::optional<Edition> edition, QuestionPort& user,
-                         const UninstallOptions& options) {
-    Report report;
-    const gamefind::SearchPlaces places = placesOf(options.searchPlaces);
-    std::optional<gamefind::Candidate> found;
-    if (edition) {
-        found = gamefind::findGame(*edition, places);
-    } else if (!options.gameFolder) {
-        for (const EditionInfo& info : kEditions) {
-            auto game = gamefind::findGame(info.edition, places);
-            if (game && hasInstallRecord(game->folder)) {
-                found = std::move(game);
-                break;
-            }
-        }
-    }
-    const std::string title = edition ? "Выбор папки с игрой " +
-                                            std::string(editionInfo(*edition).label) +
-                                            " для удаления меню спавна"
-                                      : std::string("Выбор папки с игрой для удаления меню спавна");
-    const auto game = chooseGameFolder(user, options.gameFolder, found, title);
-    if (!game) {
-        return finish(report, Outcome::Cancelled, "Папка не выбрана.");
-    }
-    report.gameFolder = game->folder;
-    const fs::path backupRoot = game->folder / platform::pathFromUtf8(kBackupFolderName);
-    const std::string nothing = "Удалять нечего: в папке игры «" + shown(game->folder) +
-                                "» нет записи об установке меню спавна.";
-    if (!hasInstallRecord(game->folder)) {
-        return finish(report, Outcome::NothingToUndo, nothing);
-    }
-    if (!user.confirm("Удалить меню спавна из папки игры\n" + folderLine(*game) +
-                      "?\n\nФайлы игры, заменённые при установке, вернутся на место из папки " +
-                      std::string(kBackupFolderName) + ".")) {
-        return finish(report, Outcome::Cancelled, "Удаление отменено, ничего не изменено.");
-    }
-
-    platform::FolderLock lock = platform::FolderLock::tryLock(backupRoot);
-    if (!lock.held()) {
-        return finish(report, Outcome::Refused,
-                      lock.outcome() == platform::FolderLock::Outcome::Busy
-                          ? "В этой папке игры уже идёт установка или удаление меню спавна. "
-                            "Ничего не изменено."
-                          : "Папка «" + shown(backupRoot) + "» не запирается: " +
-                                (lock.error() ? lock.error()->russianText() : std::string()) +
-                                ". Ничего не изменено.");
-    }
-    const RecordsRead read = readRecords(backupRoot);
-    if (read.error) {
-        lock.release();
-        return finish(report, Outcome::Refused,
-                      "В папке игры " + *read.error + ". Ничего не изменено.");
-    }
-    if (read.records.empty()) {
-        lock.release();
-        return finish(report, Outcome::NothingToUndo, nothing);
-    }
-    // Every path is checked before the first change: a record that leads through a link or out
-    // of the game folder stops the uninstall whole.
-    for (const FoundRecord& found : read.records) {
-        std::optional<std::string> obstacle;
-        std::string path;
-        for (const RecordedFile& file : found.record.files) {
-            path = file.path;
-            obstacle = obstacleOnTheWay(game->folder, file.path);
-            if (!obstacle && file.replacedSha256) {
-                obstacle = obstacleOnTheWay(found.folder, file.path);
-            }
-            if (obstacle) {
-                break;
-            }
-        }
-        for (std::size_t i = 0; !obstacle && i < found.record.folders.size(); ++i) {
-            path = found.record.folders[i];
-            obstacle = obstacleOnTheWay(game->folder, path, true);
-        }
-        if (obstacle) {
-            lock.release();
-            return finish(report, Outcome::Refused,
-                          "Запись об установке «" + shown(found.file) + "» ведёт к «" +
-                              shown(under(game->folder, path)) + "», а " + *obstacle +
-                              ". Ничего не изменено.");
-        }
-    }
-
-    // The copy of the game's own file, for each file left as the player changed it; the oldest
-    // install's copy is the one from before any install.
-    std::vector<std::pair<std::string, std::string>> keptCopies;
-    // Whether an older install than record `index` wrote these bytes to the path: a copy of them
-    // is the program's own file, not the player's.
-    const auto writtenBefore = [&](std::size_t index, const std::string& path,
-                                   const std::string& sha) {
-        for (std::size_t k = index + 1; k < read.records.size(); ++k) {
-            for (const RecordedFile& file : read.records[k].record.files) {
-                if (file.path == path && file.sha256 == sha) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    try {
-        for (std::size_t index = 0; index < read.records.size(); ++index) {
-            const FoundRecord& found = read.records[index];
-            for (auto it = found.record.files.rbegin(); it != found.record.files.rend(); ++it) {
-                const RecordedFile& file = *it;
-                const fs::path target = under(game->folder, file.path);
-                const fs::file_status status = entryStatus(target);
-                const bool present = fs::is_regular_file(status);
-                const std::string now = present ? platform::fileSha256Hex(target) : std::string();
-                const fs::path copy = under(found.folder, file.path);
-                const auto noteChanged = [&] {
-                    if (std::find(report.leftChanged.begin(), report.leftChanged.end(),
-                                  file.path) == report.leftChanged.end()) {
-                        report.leftChanged.push_back(file.path);
-                    }
-                    if (!file.replacedSha256 || !platform::fileExists(copy)) {
-                        return;
-                    }
-                    if (writtenBefore(index, file.path, *file.replacedSha256)) {
-                        platform::removeFileWithHash(copy, *file.replacedSha256);
-                        return;
-                    }
-                    auto kept = std::find_if(keptCopies.begin(), keptCopies.end(),
-                                             [&](const auto& k) { return k.first == file.path; });
-                    if (kept == keptCopies.end()) {
-                        keptCopies.emplace_back(file.path, shown(copy));
-                    } else {
-                        kept->second = shown(copy);
-                    }
-                };
-                if (file.replacedSha256) {
-                    if (present && now == file.sha256) {
-                        const std::string bytes = platform::readFileBytes(copy, kFileLimit);
-                        if (platform::sha256Hex(bytes) != *file.replacedSha256) {
-                            throw platform::Error("копия «" + shown(copy) +
-                                                  "» не та, что сохранила установка");
-                        }
-                        platform::writeFileWhole(target, bytes);
-                        platform::removeFileWithHash(copy, *file.replacedSha256);
-                        // Back to what an older install wrote is a step on the way, not the
-                        // game's own file.
-                        if (!writtenBefore(index, file.path, *file.replacedSha256)) {
-                            report.restored.push_back(file.path);
-                        }
-                    } else if (present && now == *file.replacedSha256) {
-                        // Put back already (an uninstall that was stopped, an install that never
-                        // got to this file): only the copy is left to go.
-                        platform::removeFileWithHash(copy, *file.replacedSha256);
-                    } else {
-                        noteChanged();
-                    }
-                } else if (present && now == file.sha256) {
-                    if (platform::removeFileWithHash(target, file.sha256) ==
-                        platform::RemoveOutcome::Failed) {
-                        throw platform::Error("файл «" + shown(target) + "» не удаляется");
-                    }
-                    report.removed.push_back(file.path);
-                } else if (fs::exists(status)) {
-                    noteChanged();
-                }
-            }
-            for (auto it = found.record.folders.rbegin(); it != found.record.folders.rend(); ++it) {
-                removeIfEmpty(under(game->folder, *it));
-            }
-            // The record goes last: until then a stopped uninstall can be run again.
-            if (platform::removeFileWithHash(found.file, platform::fileSha256Hex(found.file)) ==
-                platform::RemoveOutcome::Failed) {
-                throw platform::Error("запись «" + shown(found.file) + "» не удаляется");
-            }
-            removeEmptyTree(found.folder);
-        }
-    } catch (const std::exception& error) {
-        lock.release();
-        return finish(report, Outcome::Failed,
-                      "Удаление из папки игры «" + shown(game->folder) +
-                          "» остановлено: " + errorText(error) +
-                          ". Запись об установке осталась: запустите удаление ещё раз.");
-    }
-    lock.release();
-    removeIfEmpty(backupRoot);
-
-    std::string message =
-        "Меню спавна удалено из папки игры «" + shown(game->folder) +
-        "»: возвращено прежних файлов игры: " + std::to_string(report.restored.size()) +
-        ", удалено файлов: " + std::to_string(report.removed.size()) + ".";
-    if (!report.leftChanged.empty()) {
-        message += " Оставлены как есть файлы, изменённые после установки: ";
-        for (std::size_t i = 0; i < report.leftChanged.size(); ++i) {
-            const std::string& path = report.leftChanged[i];
-            message += (i ? "; " : "") + shown(under(game->folder, path));
-            const auto kept = std::find_if(keptCopies.begin(), keptCopies.end(),
-                                           [&](const auto& k) { return k.first == path; });
-            if (kept != keptCopies.end()) {
-                message += " (прежний файл игры сохранён: " + kept->second + ")";
-            }
-        }
-        message += ".";
-    }
-    return finish(report, Outcome::Done, message);
+    return !read.records.empty() || read.problem != Problem::None;
 }
 
 } // namespace kormalt::install

@@ -16,6 +16,9 @@ namespace kormalt::platform {
 bool fileExists(const std::filesystem::path& path);
 // True when a folder exists at the path.
 bool folderExists(const std::filesystem::path& path);
+// True when a symbolic link stands at the path itself (Windows: any reparse point, a junction
+// too), never following it; std::filesystem of MinGW tells no link apart on Windows.
+bool isLink(const std::filesystem::path& path);
 
 // Reads a whole regular file as bytes, with no size limit; a folder, FIFO, device or socket is
 // refused and named (see the two-argument form below). Raises FileError "Cannot open file "%s".

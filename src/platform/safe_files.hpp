@@ -137,5 +137,9 @@ RemoveOutcome removeWrittenFile(const WrittenFile& file);
 // either case), for files a record lists by their hash. A link at the path is never followed or
 // removed.
 RemoveOutcome removeFileWithHash(const std::filesystem::path& path, std::string_view sha256);
+// The same; on Failed, `failure` holds why (FileOperation::Remove: "Cannot delete file "%s". %s"),
+// so that a caller can say what the person can do about it.
+RemoveOutcome removeFileWithHash(const std::filesystem::path& path, std::string_view sha256,
+                                 std::optional<FileError>& failure);
 
 } // namespace kormalt::platform

@@ -21,6 +21,7 @@ enum class WriteStep {
     write,      // one system call that writes file bytes
     flush,      // the flush of the file to the disk before it is put in place
     rename,     // the temporary file put in place under the target's name
+    remove,     // a checked removal of a file that passed its checks (removeFileWithHash)
 };
 
 enum class WriteFault {
@@ -66,6 +67,9 @@ struct WriteFaults {
     FileFault failAs = FileFault::NoSpace;
     bool failFlush = false;  // the flush to the disk fails (fsync, FlushFileBuffers): EIO
     bool failRename = false; // the final rename fails (EACCES, ERROR_ACCESS_DENIED)
+    // A checked removal (removeWrittenFile, removeFileWithHash) of a file that passed its checks
+    // fails as a file without the right to remove it does (EACCES, ERROR_ACCESS_DENIED).
+    bool failRemove = false;
 };
 // setWriteFaultHook with the hook for these faults; clearWriteFaultsForTests removes it.
 void setWriteFaultsForTests(const WriteFaults& faults);

@@ -81,20 +81,35 @@ std::string unpackFolderText(std::string_view archive, char separator) {
     return folder;
 }
 
-std::string converterCommandLine(std::string_view archive, std::string_view flag) {
+std::string converterCommandLine(std::string_view archive, std::string_view flag,
+                                 const ConverterJob& job) {
     std::string line = " -unpack \"";
     line += archive;
     line += "\" -";
     line += flag;
+    if (job.configsOnly) {
+        for (const std::string_view folder : kConfigFolders) {
+            line += " -only ";
+            line += folder;
+        }
+    }
     line += " -dir \"";
-    line += unpackFolderText(archive, '\\');
+    line += job.folder.empty() ? unpackFolderText(archive, '\\') : job.folder;
     return line;
 }
 
 std::vector<std::string> converterArguments(std::string_view archive, std::string_view flag,
-                                            char separator) {
-    return {"-unpack", std::string(archive), "-" + std::string(flag), "-dir",
-            unpackFolderText(archive, separator)};
+                                            char separator, const ConverterJob& job) {
+    std::vector<std::string> args{"-unpack", std::string(archive), "-" + std::string(flag)};
+    if (job.configsOnly) {
+        for (const std::string_view folder : kConfigFolders) {
+            args.push_back("-only");
+            args.emplace_back(folder);
+        }
+    }
+    args.push_back("-dir");
+    args.push_back(job.folder.empty() ? unpackFolderText(archive, separator) : job.folder);
+    return args;
 }
 
 std::string_view formatFlag(Edition edition, bool releaseSwitchOn) {
@@ -124,14 +139,16 @@ std::optional<ConverterProgress> parseProgressLine(std::string_view line) {
 
 ConverterOutcome runConverter(const std::filesystem::path& archive,
                               const std::filesystem::path& converter, std::string_view flag,
-                              UserPort& port, const ConverterWatch& watch) {
+                              UserPort& port, const ConverterWatch& watch,
+                              const ConverterJob& job) {
     const std::string archiveText = platform::pathToUtf8(archive);
     const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
 
     platform::ProcessStart start;
     start.program = converter;
-    start.commandLine = separator == '\\' ? converterCommandLine(archiveText, flag) : std::string();
-    start.args = converterArguments(archiveText, flag, separator);
+    start.commandLine =
+        separator == '\\' ? converterCommandLine(archiveText, flag, job) : std::string();
+    start.args = converterArguments(archiveText, flag, separator, job);
     // The window shows the converter's progress; a console window of its own would only cover it.
     start.hideWindow = true;
 

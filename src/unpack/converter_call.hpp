@@ -20,14 +20,27 @@ namespace kormalt::unpack {
 // stand in a row before gamedataUnpack, as the converter has always been given it.
 std::string unpackFolderText(std::string_view archive, char separator);
 
+// The folders below gamedata a "Конфиги" run unpacks: the configuration (config\ in SoC,
+// configs\ in CS and CoP) and the scripts.
+inline constexpr std::string_view kConfigFolders[] = {"config\\", "configs\\", "scripts\\"};
+
+// What one converter start is asked besides the archive and its format flag.
+struct ConverterJob {
+    // The unpack folder as unpackFolderText gives it; empty: beside the archive.
+    std::string folder;
+    bool configsOnly = false; // only kConfigFolders, through the converter's -only
+};
+
 // The converter's command line as Windows hands it over: a leading blank and no program name,
-// the archive in quotes, the flag behind a hyphen, and the unpack folder opened by a quote that
-// is never closed, so that its last backslash cannot escape a closing quote.
-std::string converterCommandLine(std::string_view archive, std::string_view flag);
+// the archive in quotes, the flag behind a hyphen, then for a "Конфиги" run the -only folders,
+// and the unpack folder opened by a quote that is never closed, so that its last backslash
+// cannot escape a closing quote.
+std::string converterCommandLine(std::string_view archive, std::string_view flag,
+                                 const ConverterJob& job = {});
 
 // The arguments that line stands for, with `separator` between path parts.
 std::vector<std::string> converterArguments(std::string_view archive, std::string_view flag,
-                                            char separator);
+                                            char separator, const ConverterJob& job = {});
 
 // The converter's format flag for an edition, without its hyphen. `releaseSwitchOn`: the
 // game-version switch shows "RU"; only editions with a worldwide flag read it.
@@ -59,6 +72,7 @@ struct ConverterWatch {
 // failed start is shown to the person with the system's text and returned; nothing is raised.
 ConverterOutcome runConverter(const std::filesystem::path& archive,
                               const std::filesystem::path& converter, std::string_view flag,
-                              UserPort& port, const ConverterWatch& watch = {});
+                              UserPort& port, const ConverterWatch& watch = {},
+                              const ConverterJob& job = {});
 
 } // namespace kormalt::unpack

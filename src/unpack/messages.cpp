@@ -1,5 +1,6 @@
 #include "unpack/messages.hpp"
 
+#include "gamefind/game_finder.hpp"
 #include "platform/platform.hpp"
 
 namespace kormalt::unpack {
@@ -12,6 +13,11 @@ std::string outcomeText(const UnpackOutcome& outcome) {
         return converterMissingText(outcome.converter);
     case RunEnd::Cancelled:
         return cancelledText(outcome);
+    case RunEnd::Enhanced:
+        if (const auto ee = gamefind::enhancedEditionAt(outcome.folder)) {
+            return gamefind::enhancedArchivesText(*ee, outcome.folder);
+        }
+        break;
     case RunEnd::Finished:
         break;
     }

@@ -1,10 +1,13 @@
 #include "unpack/unpack_run.hpp"
 
+#include "gamefiles/mounted_view.hpp"
 #include "gamefind/defaults.hpp"
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
 #include "unpack/list_folder.hpp"
 #include "unpack/messages.hpp"
+
+#include <algorithm>
 
 namespace kormalt::unpack {
 
@@ -78,6 +81,63 @@ std::string failureReason(const ConverterOutcome& result, const std::string& fir
 
 } // namespace
 
+std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen,
+                                        bool configsOnly) {
+    if (editionInfo(edition).location.archiveFolder.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> game = gamefiles::gameFolderAt(chosen);
+    if (!game) {
+        return std::nullopt;
+    }
+    gamefiles::MountPlan plan;
+    try {
+        plan = gamefiles::planMount(*game);
+    } catch (const gamefiles::MountError&) {
+        return std::nullopt;
+    }
+    if (plan.archives.empty()) {
+        return std::nullopt;
+    }
+    // The tables tell which archives hold configs or scripts at all.
+    std::vector<std::string> withoutConfigs;
+    if (configsOnly) {
+        try {
+            gamefiles::MountLimits limits;
+            limits.onlyFolders = {"config", "configs", "scripts"};
+            const gamefiles::MountedView view(plan, limits);
+            for (const gamefiles::MountedArchive& archive : view.archives()) {
+                const auto& tops = archive.topFolders;
+                if (std::none_of(tops.begin(), tops.end(), [](const std::string& top) {
+                        return top == "config" || top == "configs" || top == "scripts";
+                    })) {
+                    withoutConfigs.push_back(archive.shownName);
+                }
+            }
+        } catch (const gamefiles::MountError&) {
+            // Nothing readable: the converter says so archive by archive.
+        }
+    }
+    MountOrder order;
+    for (const gamefiles::PlannedArchive& archive : plan.archives) {
+        if (std::find(withoutConfigs.begin(), withoutConfigs.end(), archive.shownName) !=
+            withoutConfigs.end()) {
+            ++order.skipped;
+            continue;
+        }
+        order.names.push_back(
+            platform::pathToUtf8(platform::pathFromUtf8(archive.shownName).make_preferred()));
+        order.archives.push_back(archive.file);
+    }
+    // Into the folder the build looks in after an unpack, in the form the converter has always
+    // been given it.
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    const std::filesystem::path resources = gamefind::archiveFolderOf(edition, *game);
+    order.unpackFolder =
+        unpackFolderText(platform::pathToUtf8((resources / "x").make_preferred()), separator);
+    return order;
+}
+
 bool isArchiveName(Edition edition, std::string_view name) {
     for (const std::string_view filter : editionInfo(edition).archiveNameFilters) {
         if (name.find(filter) != std::string_view::npos) {
@@ -149,9 +209,10 @@ bool UnpackRun::converterReady(const std::filesystem::path& converter) {
 }
 
 ConverterOutcome UnpackRun::unpackArchive(std::size_t index, const std::string& name,
-                                          const std::filesystem::path& folder,
+                                          const std::filesystem::path& archive,
                                           const std::filesystem::path& converter,
-                                          std::string_view flag, std::string& firstError) {
+                                          std::string_view flag, const ConverterJob& job,
+                                          std::string& firstError) {
     m_observer->archiveStarted(index, name);
 
     ConverterWatch watch;
@@ -166,8 +227,7 @@ ConverterOutcome UnpackRun::unpackArchive(std::size_t index, const std::string& 
     };
     watch.shouldStop = [this] { return m_cancel.load(); };
 
-    const ConverterOutcome result =
-        runConverter(folder / platform::pathFromUtf8(name), converter, flag, m_port, watch);
+    const ConverterOutcome result = runConverter(archive, converter, flag, m_port, watch, job);
     m_observer->archiveFinished(index, name, result);
     return result;
 }
@@ -176,6 +236,7 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
     const std::size_t total = outcome.workList.size();
     m_port.progress(0, static_cast<int>(total), std::string());
     const std::string_view flag = formatFlag(m_settings.edition, m_settings.releaseSwitchOn);
+    const ConverterJob job{outcome.unpackFolder, m_settings.configsOnly};
 
     for (std::size_t i = 0; i < total; ++i) {
         if (m_cancel.load()) {
@@ -185,7 +246,7 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
         const std::string& name = outcome.workList[i];
         std::string firstError;
         const ConverterOutcome result =
-            unpackArchive(i, name, outcome.folder, converter, flag, firstError);
+            unpackArchive(i, name, outcome.archives[i], converter, flag, job, firstError);
         if (result.started) {
             ++outcome.converterStarts;
         }
@@ -210,6 +271,11 @@ UnpackOutcome UnpackRun::run() {
     m_observer->workList({});
     const std::filesystem::path& folder = m_settings.folder;
     outcome.folder = folder;
+    // An Enhanced Edition's archives cannot be read: nothing is written into its folder.
+    if (gamefind::enhancedEditionAt(folder)) {
+        outcome.end = RunEnd::Enhanced;
+        return outcome;
+    }
 
     // One run per game folder: a second one would write its converter and unpack into the same
     // place at the same time.
@@ -239,13 +305,28 @@ UnpackOutcome UnpackRun::run() {
         return outcome;
     }
 
-    for (auto& name : list) {
-        if (isArchiveName(m_settings.edition, name)) {
-            outcome.workList.push_back(std::move(name));
+    if (auto order = mountOrderFor(m_settings.edition, folder, m_settings.configsOnly)) {
+        if (order->skipped != 0) {
+            m_port.showNote("Архивов без конфигов и скриптов пропущено: " +
+                            std::to_string(order->skipped) + ".");
+        }
+        // The game's own view: every archive folder, later ones unpacked over earlier ones.
+        outcome.workList = std::move(order->names);
+        outcome.archives = std::move(order->archives);
+        outcome.unpackFolder = std::move(order->unpackFolder);
+    } else {
+        for (auto& name : list) {
+            if (isArchiveName(m_settings.edition, name)) {
+                outcome.workList.push_back(std::move(name));
+            }
+        }
+        // Where two archives hold the same file, the unpacked tree ends with the copy the game
+        // uses.
+        outcome.workList = gamefind::unpackOrder(std::move(outcome.workList));
+        for (const std::string& name : outcome.workList) {
+            outcome.archives.push_back(folder / platform::pathFromUtf8(name));
         }
     }
-    // Where two archives hold the same file, the unpacked tree ends with the copy the game uses.
-    outcome.workList = gamefind::unpackOrder(std::move(outcome.workList));
     m_observer->workList(outcome.workList);
 
     unpackWorkList(outcome, outcome.converter);

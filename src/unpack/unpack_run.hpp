@@ -50,6 +50,7 @@ public:
 enum class RunEnd {
     FolderBusy,  // another run holds the game folder; nothing was touched
     NoConverter, // the converter file was not there after it had been written
+    Enhanced,    // the folder is an Enhanced Edition's, whose archives cannot be read
     Finished,    // every work-list line was handed to the converter
     Cancelled,   // cancel() ended the run
 };
@@ -58,6 +59,12 @@ struct UnpackOutcome {
     RunEnd end = RunEnd::Finished;
     std::filesystem::path folder;      // the chosen folder
     std::vector<std::string> workList; // the archives, in the order the game mounts them
+    // The work list's files; for a CS or CoP game folder every archive folder of its fsgame.ltx
+    // in the engine's order (names relative to the game folder), else the chosen folder's.
+    std::vector<std::filesystem::path> archives;
+    // Where every archive of a mount-order run goes: the gamedataUnpack folder beside the game's
+    // resources, as the converter is given it; empty when each goes beside its archive.
+    std::string unpackFolder;
     // Archives whose converter did not start or ended with a failure, and for each the reason:
     // the converter's first error line, the system's text of a failed start, or the exit status.
     std::vector<std::string> failed;
@@ -74,7 +81,23 @@ struct UnpackSettings {
     Edition edition = Edition::SoC;
     bool releaseSwitchOn = true;  // the game-version switch shows "RU"
     std::filesystem::path folder; // the game folder chosen: where the archives are
+    bool configsOnly = false; // the "Распаковывать..." switch shows "Конфиги"
 };
+
+// The work list of a CS or CoP game: the archives of every archive folder its fsgame.ltx lists
+// (not the multiplayer maps), in the order the engine mounts them, and the one unpack folder
+// they all go into. `chosen` is the game folder or its resources folder; nullopt when it is
+// neither, or for SoC, whose archives all lie in the game folder. With `configsOnly` the archives
+// whose tables hold nothing below config, configs or scripts are left out (`skipped` counts them):
+// their converter would write nothing.
+struct MountOrder {
+    std::vector<std::string> names; // relative to the game folder, the system's separators
+    std::vector<std::filesystem::path> archives;
+    std::string unpackFolder;
+    std::size_t skipped = 0;
+};
+std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::path& chosen,
+                                        bool configsOnly = false);
 
 // Writes the converter as a new file at the given path, never over anything there: raises
 // platform::FileError with FileFault::AlreadyExists when the name is taken, platform::Error on
@@ -110,9 +133,9 @@ private:
     void unpackWorkList(UnpackOutcome& outcome, const std::filesystem::path& converter);
     // One converter run over work-list line `index`; `firstError` receives its first error line.
     ConverterOutcome unpackArchive(std::size_t index, const std::string& name,
-                                   const std::filesystem::path& folder,
+                                   const std::filesystem::path& archive,
                                    const std::filesystem::path& converter, std::string_view flag,
-                                   std::string& firstError);
+                                   const ConverterJob& job, std::string& firstError);
 
     UnpackSettings m_settings;
     UserPort& m_port;

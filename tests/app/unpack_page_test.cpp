@@ -53,6 +53,11 @@ kormalt::app::SliderSwitch* releaseSwitch() {
     return apptest::control<kormalt::app::SliderSwitch>(apptest::mainWindow(), "sSlider2");
 }
 
+// "Распаковывать...": on is "Конфиги", off "Всё".
+kormalt::app::SliderSwitch* whatSwitch() {
+    return apptest::control<kormalt::app::SliderSwitch>(apptest::mainWindow(), "sSlider1");
+}
+
 QString q(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
@@ -91,6 +96,8 @@ private slots:
             [](std::string_view, std::string_view) { return std::optional<std::string>(); });
         // No game of this machine's gets into the runs.
         page->setSearchPlaces({});
+        // The window starts on "Конфиги".
+        QVERIFY(whatSwitch()->isOn());
     }
 
     void init() {
@@ -102,6 +109,8 @@ private slots:
         recorder.folderAnswer = QString::fromStdString(kormalt::platform::pathToUtf8(game()));
         page->setConverterWriter(fakeConverter());
         releaseSwitch()->setOn(true);
+        // The cases below unpack whole archives; the one on "Конфиги" sets it itself.
+        whatSwitch()->setOn(false);
     }
 
     void cleanup() {
@@ -193,6 +202,19 @@ private slots:
         const std::string calls = readFile(game() / "gamedataUnpack" / "fake-calls.log");
         QVERIFY(calls.find("\x1f-2947ww\x1f") != std::string::npos);
         QVERIFY(calls.find("\x1f-2947ru\x1f") == std::string::npos);
+    }
+
+    void theConfigsSwitchHandsTheConfigAndScriptFoldersToTheConverter() {
+        writeFile(game() / "gamedata.db0", "");
+        whatSwitch()->setOn(true);
+        button("Button3")->click();
+        WAIT_FOR_RUN_END();
+        const char separator = static_cast<char>(fs::path::preferred_separator);
+        const std::string archive = kormalt::platform::pathToUtf8(game() / "gamedata.db0");
+        const std::vector<std::vector<std::string>> expected{
+            {"-unpack", archive, "-2947ru", "-only", "config\\", "-only", "configs\\", "-only",
+             "scripts\\", "-dir", kormalt::unpack::unpackFolderText(archive, separator)}};
+        QCOMPARE(kormalt::testing::recordedCalls(game() / "gamedataUnpack"), expected);
     }
 
     void eachUnpackButtonRunsItsEdition() {

@@ -128,7 +128,7 @@ TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
     }
     // The options of one command are mistakes in another, told the same way.
     const std::pair<std::vector<std::string>, std::string> foreign[] = {
-        {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
+        {{"build", "--edition", "cop", "--ww"}, "Неизвестный параметр: --ww"},
         {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
         {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
         {{"build", "--edition", "cop", "--menu-key", "F13"},
@@ -155,10 +155,14 @@ TEST(Cli, HelpSaysWhereEachGameWasFound) {
                                       "Папки игр на этом компьютере (реестр установщика игры, "
                                       "библиотеки Steam, реестр GOG):");
         ASSERT_NE(header, run.out.end()) << args.front();
-        ASSERT_EQ(run.out.end() - header, 4);
+        ASSERT_EQ(run.out.end() - header, 7);
         EXPECT_EQ(header[1].rfind("  ТЧ (soc): ", 0), 0u) << header[1];
         EXPECT_EQ(header[2].rfind("  ЧН (cs): ", 0), 0u) << header[2];
         EXPECT_EQ(header[3].rfind("  ЗП (cop): ", 0), 0u) << header[3];
+        // The Enhanced Editions, each as a game of its own.
+        EXPECT_EQ(header[4].rfind("  ТЧ Enhanced Edition (soc-ee): ", 0), 0u) << header[4];
+        EXPECT_EQ(header[5].rfind("  ЧН Enhanced Edition (cs-ee): ", 0), 0u) << header[5];
+        EXPECT_EQ(header[6].rfind("  ЗП Enhanced Edition (cop-ee): ", 0), 0u) << header[6];
     }
 }
 

@@ -215,6 +215,44 @@ TEST(RoundTrip, LaterArchivesOfOneRunReplaceFilesOfEarlierOnes) {
     EXPECT_EQ(readFile(tmp / "out/config/only_first.ltx"), bytesOf("kept"));
 }
 
+TEST(RoundTrip, OnlyWritesTheEntriesBelowTheFoldersNamedAndCountsThemAlone) {
+    TempFolder tmp;
+    ArchiveBuilder configs;
+    configs.header = "[header]\r\nentry_point = $game_config$\\\r\n";
+    configs.addFolder("weapons\\");
+    configs.addFile("system.ltx", bytesOf("root"), true);
+    configs.addFile("weapons\\w_ak.ltx", bytesOf("ak"));
+    ArchiveBuilder mixed;
+    mixed.header = "[header]\r\nentry_point = gamedata\r\n";
+    mixed.addFolder("textures\\");
+    mixed.addFile("textures\\a.dds", noise(300, 1));
+    mixed.addFile("Scripts\\Menu.script", bytesOf("menu"));
+    mixed.addFile("configs\\ui\\x.xml", bytesOf("xml"));
+    mixed.addFile("configsx\\trap.ltx", bytesOf("not below configs"));
+    mixed.addFile("sounds\\scripts\\s.ogg", noise(10, 2));
+    writeFile(tmp / "configs.db", configs.build());
+    writeFile(tmp / "mixed.db", mixed.build());
+    const RunResult r = runArgs(
+        {"-unpack", (tmp / "configs.db").string(), (tmp / "mixed.db").string(), "-xdb", "-dir",
+         (tmp / "out").string(), "-only", "config\\", "-only", "configs/", "-ONLY", "scripts"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(snapshot(tmp / "out"),
+              (std::map<std::string, Bytes>{{"config/", {}},
+                                            {"config/system.ltx", bytesOf("root")},
+                                            {"config/weapons/", {}},
+                                            {"config/weapons/w_ak.ltx", bytesOf("ak")},
+                                            {"configs/", {}},
+                                            {"configs/ui/", {}},
+                                            {"configs/ui/x.xml", bytesOf("xml")},
+                                            {"scripts/", {}},
+                                            {"scripts/menu.script", bytesOf("menu")}}));
+    EXPECT_NE(r.out.find("progress 2 2"), std::string::npos) << r.out;
+    EXPECT_EQ(runArgs({"-pack", tmp.path().string(), "-xdb", "-out", (tmp / "x.db").string(),
+                       "-only", "configs"})
+                  .status,
+              3);
+}
+
 TEST(RoundTrip, ProgressLinesCountFilesEveryFewHundredAndEndAtTheTotal) {
     TempFolder tmp;
     ArchiveBuilder b;

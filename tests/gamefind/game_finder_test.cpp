@@ -189,6 +189,44 @@ TEST_F(GameFinder, GogKeysLast) {
     EXPECT_EQ(findGame(Edition::CS, places())->folder, other);
 }
 
+TEST_F(GameFinder, EnhancedEditionsAreTheirOwnGamesFoundBySteamAndNeverTakenForTheOriginal) {
+    const fs::path steam = m_temp.path() / "Steam";
+    m_homeSteam = {steam};
+    // The installer key of the original leads into the Enhanced Edition: not the original.
+    const fs::path copEe =
+        makeGame(steam / "steamapps" / "common" / "STALKER Call of Prypiat - Enhanced Edition",
+                 Edition::CoP);
+    m_registry.values[kCopKey] = utf8(copEe);
+    writeFile(steam / "steamapps" / "appmanifest_2427410.acf",
+              "\"AppState\"\n{\n\t\"appid\"\t\t\"2427410\"\n\t\"installdir\"\t\t\"SoC EE\"\n}\n");
+    const fs::path socEe = steam / "steamapps" / "common" / "SoC EE";
+    fs::create_directories(socEe);
+
+    EXPECT_FALSE(findGame(Edition::CoP, places()));
+    const auto cop = findEnhancedEdition(Edition::CoP, places());
+    ASSERT_TRUE(cop);
+    EXPECT_EQ(cop->folder, copEe);
+    const auto soc = findEnhancedEdition(Edition::SoC, places());
+    ASSERT_TRUE(soc);
+    EXPECT_EQ(soc->folder, socEe);
+    EXPECT_FALSE(findEnhancedEdition(Edition::CS, places()));
+
+    EXPECT_EQ(enhancedEditionAt(copEe / "resources"), Edition::CoP);
+    EXPECT_EQ(enhancedEditionAt(copEe / "gamedata" / "configs"), Edition::CoP);
+    const auto placesNow = places();
+    EXPECT_EQ(enhancedEditionAt(socEe, &placesNow), Edition::SoC); // by its manifest only
+    EXPECT_FALSE(enhancedEditionAt(socEe));
+    EXPECT_FALSE(enhancedEditionAt(m_temp.path() / "Stalker Call of Pripyat"));
+
+    const auto lines = foundGameLines(places());
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "ЗП (cop): не найдена");
+    EXPECT_EQ(lines[5], "ЗП Enhanced Edition (cop-ee): " + utf8(copEe) + " (библиотека Steam: " +
+                            utf8(steam) + "), архивы этого издания не читаются");
+    EXPECT_NE(enhancedArchivesText(Edition::CoP, copEe).find("прочитать пока нельзя"),
+              std::string::npos);
+}
+
 TEST_F(GameFinder, NothingFound) {
     m_registry.values[kCopKey] = "";
     m_homeSteam = {m_temp.path() / "Steam"};
@@ -233,10 +271,12 @@ TEST_F(GameFinder, AnInstallPathReadAlreadyStandsInForTheKey) {
     m_registry.values["SOFTWARE\\GOG.com\\Games\\1207660583|path"] = utf8(game);
     EXPECT_EQ(findGame(Edition::CoP, withInstallPath(places(), Edition::CoP, std::nullopt))->by,
               FoundBy::Gog);
-    EXPECT_EQ(
-        foundGameLines(withInstallPath(places(), Edition::CoP, std::nullopt)),
-        (std::vector<std::string>{"ТЧ (soc): не найдена", "ЧН (cs): не найдена",
-                                  "ЗП (cop): " + foundText(*findGame(Edition::CoP, places()))}));
+    EXPECT_EQ(foundGameLines(withInstallPath(places(), Edition::CoP, std::nullopt)),
+              (std::vector<std::string>{"ТЧ (soc): не найдена", "ЧН (cs): не найдена",
+                                        "ЗП (cop): " + foundText(*findGame(Edition::CoP, places())),
+                                        "ТЧ Enhanced Edition (soc-ee): не найдена",
+                                        "ЧН Enhanced Edition (cs-ee): не найдена",
+                                        "ЗП Enhanced Edition (cop-ee): не найдена"}));
     // The archives' folder as it is spelt on disk.
     fs::rename(game / "resources", game / "Resources");
     std::error_code ec;

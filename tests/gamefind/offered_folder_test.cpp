@@ -49,13 +49,14 @@ TEST(OfferedFolder, WhatEachJobOffersAndWhereItCameFrom) {
     // Call of Pripyat lies in a Steam library; the other two games are nowhere.
     const std::string cop = std::string("{T}/") + kCop;
     const Case cases[] = {
-        {"build: the game found, nothing to build from yet",
+        // Nothing unpacked yet: the game folder itself, which a build reads as the game mounts it.
+        {"build: the game found, nothing unpacked yet",
          Job::Build,
          Edition::CoP,
          std::nullopt,
          {},
-         "",
-         OfferedFrom::Nothing,
+         cop,
+         OfferedFrom::FoundGame,
          true},
         {"build: the game's unpacked folder",
          Job::Build,

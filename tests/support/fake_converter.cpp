@@ -41,12 +41,17 @@ fs::path withSuffix(fs::path path, const char* suffix) {
 
 // The arguments as UTF-8, as the real converter takes them; `self`: the file it was started from.
 int run(const std::vector<std::string>& args, const std::string& self) {
-    if (args.size() != 5 || args[0] != "-unpack" || args[3] != "-dir") {
+    // "-only <folder>" pairs may stand between the flag and -dir; they are only recorded.
+    std::size_t dir = 3;
+    while (dir + 1 < args.size() && args[dir] == "-only") {
+        dir += 2;
+    }
+    if (args.size() != dir + 2 || args[0] != "-unpack" || args[dir] != "-dir") {
         std::cerr << "fake converter: unexpected arguments\n";
         return 64;
     }
     const fs::path archive = pathOf(args[1]);
-    const fs::path folder = pathOf(args[4]);
+    const fs::path folder = pathOf(args[dir + 1]);
     std::error_code error;
     fs::create_directories(folder, error);
     {

@@ -12,6 +12,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +75,16 @@ inline bool makeFileSymlink(const std::filesystem::path& target,
     std::error_code ec;
     std::filesystem::create_symlink(target, link, ec);
     return !ec;
+#endif
+}
+
+// Makes a named pipe (FIFO) at the path; false where the system has none that a path names.
+inline bool makeNamedPipe(const std::filesystem::path& at) {
+#ifdef _WIN32
+    (void)at;
+    return false;
+#else
+    return ::mkfifo(at.c_str(), 0644) == 0;
 #endif
 }
 

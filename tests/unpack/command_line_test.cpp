@@ -98,6 +98,17 @@ TEST(ConverterCommandLine, PieceLengthsAndTheFlagOnlyChangeTheFlag) {
     EXPECT_EQ(converterCommandLine(archive, "2947ww"), ww);
 }
 
+TEST(ConverterCommandLine, AConfigsRunAddsTheOnlyFoldersAndAMountOrderRunItsOneFolder) {
+    const std::string archive = R"(X:\Game\patches\xpatch_02.db)";
+    const ConverterJob job{R"(X:\Game\resources\\gamedataUnpack\)", true};
+    const std::string line = converterCommandLine(archive, "xdb", job);
+    EXPECT_EQ(line, R"( -unpack "X:\Game\patches\xpatch_02.db" -xdb -only config\ -only configs\ )"
+                    R"(-only scripts\ -dir "X:\Game\resources\\gamedataUnpack\)");
+    EXPECT_EQ(splitWindowsArguments(line), converterArguments(archive, "xdb", '\\', job));
+    // "Всё" with the folder beside the archive is the line as it always was.
+    EXPECT_EQ(converterCommandLine(archive, "xdb", {}), converterCommandLine(archive, "xdb"));
+}
+
 TEST(ConverterCommandLine, ArgumentsUseTheSystemSeparator) {
     EXPECT_EQ(converterArguments("/games/My SoC/gamedata.db0", "2947ru", '/'),
               (std::vector<std::string>{"-unpack", "/games/My SoC/gamedata.db0", "-2947ru", "-dir",

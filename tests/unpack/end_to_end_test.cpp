@@ -137,6 +137,20 @@ TEST(EndToEndFailures, CommandLineMistakesAreToldAndFail) {
     }
 }
 
+TEST(EndToEndFolders, AnEnhancedEditionsFolderStopsTheRunWithNothingWritten) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "STALKER Clear Sky - Enhanced Edition";
+    writeFile(game / "fsgame.ltx", "$arch_dir$ = false| false| $fs_root$\r\n");
+    writeFile(game / "resources" / "resources.db0", "an archive of a format not known here");
+    const auto before = treeOf(game);
+    const ProgramRun run = runProgram(KORMALT_CLI, {"unpack", "--edition", "cs", "--game-dir",
+                                                    platform::pathToUtf8(game / "resources")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.out, HasSubstr("ЧН Enhanced Edition"));
+    EXPECT_THAT(run.out, HasSubstr("Архивы этого издания прочитать пока нельзя"));
+    EXPECT_EQ(treeOf(game), before);
+}
+
 TEST(EndToEndFolders, ASecondRunInTheGameFolderSaysSoAndTouchesNothing) {
     TempFolder scratch;
     const fs::path game = scratch.path();
@@ -232,6 +246,145 @@ TEST(EndToEndFolders, SigtermStopsTheRunRemovesOnlyItsConverterAndEndsByTheSigna
 
 void PrintTo(const EditionCase& c, std::ostream* os) {
     *os << c.name;
+}
+
+// A CS/CoP game folder with its fsgame.ltx: every archive folder in the engine's order, the
+// multiplayer maps left out, later archives over earlier ones; "Конфиги" writes only the
+// configuration and the scripts.
+TEST(EndToEndMountOrder, EveryArchiveFolderInTheEnginesOrderIntoOneTree) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "Game";
+    writeFile(game / "fsgame.ltx", "$arch_dir$ = false| false| $fs_root$\r\n"
+                                   "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
+                                   "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
+                                   "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+                                   "$arch_dir_localization$ = false| false| $fs_root$| "
+                                   "localization\\\r\n"
+                                   "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+                                   "$game_data$ = false| true| $fs_root$| gamedata\\\r\n");
+    const fs::path trees = scratch.path() / "trees";
+    const auto pack = [&](const std::string& archive,
+                          const std::map<std::string, std::string>& files) {
+        const fs::path tree = trees / archive;
+        for (const auto& [name, text] : files) {
+            writeFile(tree / name, text);
+        }
+        fs::create_directories((game / archive).parent_path());
+        ASSERT_EQ(runProgram(KORMALT_CONVERTER, {"-pack", platform::pathToUtf8(tree), "-xdb",
+                                                 "-out", platform::pathToUtf8(game / archive)})
+                      .exitCode,
+                  0);
+    };
+    pack("resources/configs.db", {{"configs/system.ltx", "resources"},
+                                  {"configs/misc/items.ltx", "items"},
+                                  {"scripts/_g.script", "g"}});
+    pack("resources/resources.db0", {{"textures/t.dds", "dds"}});
+    pack("levels/levels.db0", {{"levels/l01/level.ltx", "level"}});
+    pack("localization/localization.db", {{"configs/text/rus/st.xml", "text"}});
+    pack("patches/xpatch_02.db", {{"configs/system.ltx", "patch"}, {"scripts/_g.script", "g2"}});
+    pack("mp/mp_pool.db", {{"configs/system.ltx", "multiplayer"}});
+
+    for (const bool configsOnly : {false, true}) {
+        SCOPED_TRACE(configsOnly ? "configs only" : "everything");
+        const fs::path unpacked = game / "resources" / "gamedataUnpack";
+        fs::remove_all(unpacked);
+        std::vector<std::string> args{"unpack", "--edition", "cop", "--game-dir",
+                                      platform::pathToUtf8(game / "resources")};
+        if (configsOnly) {
+            args.push_back("--configs-only");
+        }
+        const ProgramRun unpack = runProgram(KORMALT_CLI, args);
+        ASSERT_EQ(unpack.exitCode, 0) << unpack.out;
+        const auto sep = std::string(1, char(fs::path::preferred_separator));
+        // On "Конфиги" the archives whose tables hold no configs or scripts are not started.
+        EXPECT_THAT(unpack.out,
+                    HasSubstr(configsOnly
+                                  ? "Архивы (3): resources" + sep + "configs.db localization" +
+                                        sep + "localization.db patches" + sep + "xpatch_02.db"
+                                  : "Архивы (5): levels" + sep + "levels.db0 resources" + sep +
+                                        "configs.db resources" + sep +
+                                        "resources.db0 localization" + sep +
+                                        "localization.db patches" + sep + "xpatch_02.db"));
+        std::map<std::string, std::string> expected{{"configs/system.ltx", "patch"},
+                                                    {"configs/misc/items.ltx", "items"},
+                                                    {"configs/text/rus/st.xml", "text"},
+                                                    {"scripts/_g.script", "g2"}};
+        if (!configsOnly) {
+            expected.emplace("textures/t.dds", "dds");
+            expected.emplace("levels/l01/level.ltx", "level");
+        }
+        std::map<std::string, std::string> files = treeOf(unpacked);
+        std::erase_if(files, [](const auto& item) { return item.first.back() == '/'; });
+        EXPECT_EQ(files, expected);
+        EXPECT_FALSE(fs::exists(game / "resources" / "converter.exe"));
+    }
+}
+
+// A build straight from the game folder: the configuration of its archives in mount order with
+// the loose files over them, a mod that ships only changed files included, and the player's
+// main-menu script taken from the view.
+TEST(EndToEndGameFolder, ABuildReadsTheGameAsItMountsWithoutAnUnpack) {
+    TempFolder scratch;
+    const fs::path game = scratch.path() / "Game";
+    writeFile(game / "fsgame.ltx", "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+                                   "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+                                   "$game_data$ = false| true| $fs_root$| gamedata\\\r\n");
+    const fs::path trees = scratch.path() / "trees";
+    const auto pack = [&](const std::string& archive,
+                          const std::map<std::string, std::string>& files) {
+        for (const auto& [name, text] : files) {
+            writeFile(trees / archive / name, text);
+        }
+        fs::create_directories((game / archive).parent_path());
+        ASSERT_EQ(
+            runProgram(KORMALT_CONVERTER, {"-pack", platform::pathToUtf8(trees / archive), "-xdb",
+                                           "-out", platform::pathToUtf8(game / archive)})
+                .exitCode,
+            0);
+    };
+    const std::string item = "class = WP_AK74\r\ninv_name = n\r\ndescription = d\r\n"
+                             "visual = v.ogf\r\n";
+    pack("resources/configs.db", {{"configs/system.ltx", "#include \"weapons\\weapons.ltx\"\r\n"},
+                                  {"configs/weapons/weapons.ltx", "#include \"w_old.ltx\"\r\n"},
+                                  {"configs/weapons/w_old.ltx", "[wpn_stock]\r\n" + item},
+                                  {"scripts/ui_main_menu.script", "-- stock menu\r\n"}});
+    pack("patches/xpatch_02.db",
+         {{"configs/weapons/weapons.ltx", "#include \"w_old.ltx\"\r\n#include \"w_patch.ltx\"\r\n"},
+          {"configs/weapons/w_patch.ltx", "[wpn_patched]\r\n" + item},
+          {"scripts/ui_main_menu.script",
+           "class \"main_menu\" (CUIScriptWnd)\r\nfunction main_menu:__init() super()\r\nend\r\n"
+           "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
+           "\tCUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\n\treturn true\r\nend\r\n"}});
+    // The mod: only the file it changes.
+    writeFile(game / "gamedata" / "configs" / "weapons" / "w_old.ltx",
+              "[wpn_stock]\r\n" + item + "\r\n[wpn_mod]\r\n" + item);
+
+    const fs::path output = scratch.path() / "output";
+    const ProgramRun build = runProgram(KORMALT_CLI, {"build", "--edition", "cop", "--game-dir",
+                                                      platform::pathToUtf8(game), "--output",
+                                                      platform::pathToUtf8(output)});
+    ASSERT_EQ(build.exitCode, 0) << build.out;
+    EXPECT_THAT(build.out, HasSubstr("resources/configs.db"));
+    EXPECT_LT(build.out.find("resources/configs.db"), build.out.find("patches/xpatch_02.db"));
+    EXPECT_THAT(build.out, HasSubstr("Поверх них файлов из gamedata/: 1."));
+    const std::string spawnList = readFile(output / "gamedata" / "scripts" / "spawn_list.ltx");
+    for (const char* section : {"wpn_stock", "wpn_patched", "wpn_mod"}) {
+        EXPECT_THAT(spawnList, HasSubstr(std::string("\r\n") + section + "\r\n")) << section;
+    }
+    // The patch's main menu, with the spawn menu's key in it.
+    const std::string menu = readFile(output / "gamedata" / "scripts" / "ui_main_menu.script");
+    EXPECT_THAT(menu, HasSubstr("CUIScriptWnd.OnKeyboard(self, dik, keyboard_action)"));
+    EXPECT_THAT(menu, ::testing::Not(HasSubstr("-- stock menu")));
+
+    // An Enhanced Edition's folder stops the build with a clear message.
+    const fs::path ee = scratch.path() / "STALKER Shadow of Chornobyl - Enhanced Edition";
+    writeFile(ee / "fsgame.ltx", "");
+    const ProgramRun refused = runProgram(KORMALT_CLI, {"build", "--edition", "soc", "--game-dir",
+                                                        platform::pathToUtf8(ee), "--output",
+                                                        platform::pathToUtf8(output)});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.out, HasSubstr("ТЧ Enhanced Edition"));
+    EXPECT_THAT(refused.out, HasSubstr("прочитать пока нельзя"));
 }
 
 std::vector<std::string> sectionsOf(const std::string& ed) {

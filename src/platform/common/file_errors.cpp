@@ -272,6 +272,8 @@ void setWriteFaultsForTests(const WriteFaults& faults) {
             return faults.failFlush ? WriteFault::ioError : WriteFault::none;
         case WriteStep::rename:
             return faults.failRename ? WriteFault::noPermission : WriteFault::none;
+        case WriteStep::remove:
+            return faults.failRemove ? WriteFault::noPermission : WriteFault::none;
         case WriteStep::write:
             break;
         default:

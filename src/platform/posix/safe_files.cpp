@@ -135,8 +135,8 @@ bool renameWithoutReplacing(int folder, const char* from, const char* to) {
 
 // The removal shared by both checked forms: the name must hold a regular file whose content has
 // the hash, and, when `identity` is given, which is that very file.
-RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
-                            const std::string& sha256) {
+RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
+                              const std::string& sha256) {
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0) {
         return errno == ENOENT || errno == ENOTDIR ? RemoveOutcome::Missing : RemoveOutcome::Failed;
@@ -182,10 +182,26 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
     if (!sameFile(last, opened)) {
         return RemoveOutcome::Different;
     }
+    if (writeFaultAt(WriteStep::remove, path, 0).fault == WriteFault::noPermission) {
+        errno = EACCES;
+        return RemoveOutcome::Failed;
+    }
     if (::unlink(path.c_str()) != 0) {
         return errno == ENOENT ? RemoveOutcome::Missing : RemoveOutcome::Failed;
     }
     return RemoveOutcome::Removed;
+}
+
+// removeCheckedAs with the cause of a failure: errno at the failing call, as a FileError.
+RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
+                            const std::string& sha256,
+                            std::optional<FileError>* failure = nullptr) {
+    errno = 0;
+    const RemoveOutcome outcome = removeCheckedAs(path, identity, sha256);
+    if (outcome == RemoveOutcome::Failed && failure != nullptr) {
+        *failure = fileError(FileOperation::Remove, path, errno != 0 ? errno : EIO);
+    }
+    return outcome;
 }
 
 } // namespace
@@ -506,6 +522,12 @@ RemoveOutcome removeWrittenFile(const WrittenFile& file) {
 
 RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256) {
     return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)));
+}
+
+RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256,
+                                 std::optional<FileError>& failure) {
+    failure.reset();
+    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)), &failure);
 }
 
 } // namespace kormalt::platform

@@ -166,8 +166,8 @@ bool moveIntoPlace(const std::wstring& from, const std::wstring& to, bool replac
     }
 }
 
-RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
-                            const std::string& sha256) {
+RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
+                              const std::string& sha256) {
     if (isDeviceName(path)) {
         return RemoveOutcome::Different;
     }
@@ -203,6 +203,10 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
     if (hash.finishHex() != sha256) {
         return RemoveOutcome::Different;
     }
+    if (writeFaultAt(WriteStep::remove, path, 0).fault == WriteFault::noPermission) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return RemoveOutcome::Failed;
+    }
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = TRUE;
     if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition,
@@ -210,6 +214,21 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
         return RemoveOutcome::Failed;
     }
     return file.close() ? RemoveOutcome::Removed : RemoveOutcome::Failed;
+}
+
+// removeCheckedAs with the cause of a failure: the last error at the failing call, as a
+// FileError.
+RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
+                            const std::string& sha256,
+                            std::optional<FileError>* failure = nullptr) {
+    SetLastError(ERROR_SUCCESS);
+    const RemoveOutcome outcome = removeCheckedAs(path, identity, sha256);
+    if (outcome == RemoveOutcome::Failed && failure != nullptr) {
+        const DWORD code = GetLastError();
+        *failure = fileError(FileOperation::Remove, path,
+                             static_cast<int>(code != ERROR_SUCCESS ? code : ERROR_GEN_FAILURE));
+    }
+    return outcome;
 }
 
 } // namespace
@@ -556,6 +575,12 @@ RemoveOutcome removeWrittenFile(const WrittenFile& file) {
 
 RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256) {
     return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)));
+}
+
+RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256,
+                                 std::optional<FileError>& failure) {
+    failure.reset();
+    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)), &failure);
 }
 
 } // namespace kormalt::platform

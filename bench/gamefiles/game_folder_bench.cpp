@@ -1,0 +1,319 @@
+// A generated Call of Pripyat-style game folder of about 1 GiB (fsgame.ltx; resources/, levels/,
+// localization/ and patches/ archives packed by the converter; configs and scripts about 1 % of
+// the bytes), and the same files unpacked as the game sees them. Times, side by side and
+// alternating, median of the rounds:
+//   - the build from the game folder (kormalt-cli build --game-dir) against the build from the
+//     unpacked configuration (--gamedata);
+//   - the "Конфиги" unpack (kormalt-cli unpack --configs-only) against `tar -xf` of a tar of only
+//     the config and script files;
+//   - the "Всё" unpack against `tar -xf` of the whole tree.
+//
+//   game_folder_bench [--work <folder>] [--mib M] [--rounds R] [--keep] [--reuse]
+//
+// --reuse takes the game folder, the view and the tars a --keep run left in the work folder.
+//
+// The work folder (default: ./game-folder-bench-work) needs about four times M.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rng {
+    std::uint64_t s;
+    std::uint64_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+};
+
+std::string quote(const fs::path& p) {
+    return "'" + p.string() + "'";
+}
+
+double run(const std::string& command) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (status != 0) {
+        std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
+        std::exit(1);
+    }
+    return seconds;
+}
+
+void settle() {
+    run("sync");
+}
+
+void put(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string prose(Rng& rng, std::size_t size) {
+    static const char* words[] = {"inv_name", "inv_weight", "cost",  "visual", "description",
+                                  "stalker",  "function",   "local", "end",    "return"};
+    std::string out;
+    while (out.size() < size) {
+        const std::uint64_t r = rng.next();
+        out += "; ";
+        out += words[r % 10];
+        out += " " + std::to_string((r >> 8) % 1000) + "\r\n";
+    }
+    out.resize(size);
+    return out;
+}
+
+// The archives' source trees below `trees`, one folder per archive (named by the archive's path
+// in the game folder), and the view the game has of them below `view`. Returns the bytes of the
+// view and of its configs and scripts.
+std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs::path& view,
+                                                 std::uint64_t bytes) {
+    Rng rng{0x9E3779B97F4A7C15ull};
+    std::map<std::string, std::string> viewFiles;
+    const auto add = [&](const std::string& archive, const std::string& name,
+                         const std::string& content) {
+        put(trees / archive / name, content);
+        viewFiles[name] = content; // later archives are added later and win
+    };
+
+    // The configuration: system.ltx with the item files it includes, a few hundred items, and
+    // enough other config and script text to make about 1 % of the bytes.
+    const std::uint64_t configBytes = bytes / 100;
+    std::string weapons = "#include \"w_list.ltx\"\r\n";
+    std::string list;
+    for (int i = 0; i < 300; ++i) {
+        list += "[wpn_gen_" + std::to_string(i) +
+                "]\r\nclass = WP_AK74\r\ncost = " + std::to_string(100 + i) +
+                "\r\ninv_weight = 3.5\r\n\r\n";
+    }
+    std::string items;
+    for (int i = 0; i < 200; ++i) {
+        items += "[ammo_gen_" + std::to_string(i) + "]\r\nclass = AMMO\r\ncost = 5\r\n\r\n";
+        items += "[medkit_gen_" + std::to_string(i) + "]\r\nclass = II_MEDKI\r\ncost = 7\r\n\r\n";
+    }
+    add("resources/configs.db", "configs/system.ltx",
+        "#include \"weapons\\weapons.ltx\"\r\n#include \"misc\\items.ltx\"\r\n"
+        "#include \"misc\\outfit.ltx\"\r\n[actor]\r\ncost = 1\r\n");
+    add("resources/configs.db", "configs/weapons/weapons.ltx", weapons);
+    add("resources/configs.db", "configs/weapons/w_list.ltx", list);
+    add("resources/configs.db", "configs/misc/items.ltx", items);
+    add("resources/configs.db", "configs/misc/outfit.ltx",
+        "[outfit_gen]\r\nclass = E_STLK\r\ncost = 900\r\n");
+    add("resources/configs.db", "scripts/ui_main_menu.script",
+        "class \"main_menu\" (CUIScriptWnd)\r\nfunction main_menu:__init() super()\r\nend\r\n"
+        "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
+        "  CUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\n  return true\r\nend\r\n");
+    std::uint64_t configSoFar = 0;
+    for (int i = 0; configSoFar < configBytes; ++i) {
+        const bool script = i % 3 == 0;
+        const std::string name =
+            script ? "scripts/gen_" + std::to_string(i) + ".script"
+                   : "configs/gen/g" + std::to_string(i % 40) + "/f" + std::to_string(i) + ".ltx";
+        const std::string text = prose(rng, 2000 + rng.next() % 12000);
+        configSoFar += text.size();
+        add("resources/configs.db", name, text);
+    }
+    // The official patch: newer copies of a few configs and scripts.
+    add("patches/xpatch_02.db", "configs/misc/outfit.ltx",
+        "[outfit_gen]\r\nclass = E_STLK\r\ncost = 950\r\n");
+    for (int i = 0; i < 30; ++i) {
+        add("patches/xpatch_02.db", "scripts/gen_" + std::to_string(i * 3) + ".script",
+            prose(rng, 4000));
+    }
+    add("localization/localization.db", "configs/text/rus/st_gen.xml",
+        "<string_table>" + prose(rng, 50000) + "</string_table>");
+
+    // The rest: binaries that do not compress, in four resources archives and one of levels.
+    const std::uint64_t binaryBytes = bytes - configSoFar;
+    const char* archives[] = {"resources/resources.db0", "resources/resources.db1",
+                              "resources/resources.db2", "resources/resources.db3",
+                              "levels/levels.db0"};
+    std::uint64_t done = 0;
+    for (int i = 0; done < binaryBytes; ++i) {
+        const std::size_t size =
+            std::size_t(std::min<std::uint64_t>(binaryBytes - done, 20000 + rng.next() % 140000));
+        std::string body(size, '\0');
+        for (std::size_t at = 0; at < size; at += 8) {
+            const std::uint64_t r = rng.next();
+            for (std::size_t k = 0; k < 8 && at + k < size; ++k) {
+                body[at + k] = char(r >> (8 * k));
+            }
+        }
+        const std::string archive = archives[i % 5];
+        const std::string name =
+            (i % 5 == 4
+                 ? "levels/l" + std::to_string(i % 13) + "/level" + std::to_string(i) + ".ogf"
+                 : "textures/t" + std::to_string(i % 50) + "/tex" + std::to_string(i) + ".dds");
+        add(archive, name, body);
+        done += size;
+    }
+
+    std::uint64_t total = 0;
+    std::uint64_t configs = 0;
+    for (const auto& [name, content] : viewFiles) {
+        put(view / name, content);
+        total += content.size();
+        if (name.rfind("configs/", 0) == 0 || name.rfind("scripts/", 0) == 0) {
+            configs += content.size();
+        }
+    }
+    return {total, configs};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void line(const char* what, const std::vector<double>& ours, const char* baseName,
+          const std::vector<double>& base) {
+    const double a = median(ours);
+    const double b = median(base);
+    std::printf("%-34s %7.2f s   %-30s %7.2f s   ratio %.2f\n", what, a, baseName, b, a / b);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    fs::path work = "game-folder-bench-work";
+    std::uint64_t mib = 1024;
+    int rounds = 3;
+    bool keep = false;
+    bool reuse = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--work" && i + 1 < argc) {
+            work = argv[++i];
+        } else if (a == "--mib" && i + 1 < argc) {
+            mib = std::uint64_t(std::max(8, std::atoi(argv[++i])));
+        } else if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--keep") {
+            keep = true;
+        } else if (a == "--reuse") {
+            reuse = true;
+            keep = true;
+        } else {
+            std::fprintf(stderr,
+                         "usage: game_folder_bench [--work <folder>] [--mib M] [--rounds R] "
+                         "[--keep] [--reuse]\n");
+            return 2;
+        }
+    }
+    work = fs::absolute(work);
+    const fs::path trees = work / "trees";
+    const fs::path view = work / "view";
+    const fs::path game = work / "game";
+    const fs::path wholeTar = work / "whole.tar";
+    const fs::path configsTar = work / "configs.tar";
+    std::uint64_t bytes = 0;
+    std::uint64_t configBytes = 0;
+    if (reuse && fs::exists(wholeTar) && fs::exists(configsTar)) {
+        for (const auto& e : fs::recursive_directory_iterator(view)) {
+            if (e.is_regular_file()) {
+                bytes += e.file_size();
+                const std::string rel = e.path().lexically_relative(view).generic_string();
+                if (rel.rfind("configs/", 0) == 0 || rel.rfind("scripts/", 0) == 0) {
+                    configBytes += e.file_size();
+                }
+            }
+        }
+    } else {
+        fs::remove_all(work);
+        std::printf("generating about %llu MiB\n", (unsigned long long)mib);
+        std::tie(bytes, configBytes) = generate(trees, view, mib << 20);
+        put(game / "fsgame.ltx",
+            "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
+            "$arch_dir$ = false| false| $fs_root$\r\n"
+            "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
+            "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
+            "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+            "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
+            "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+            "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
+            "$game_config$ = true| false| $game_data$| configs\\\r\n"
+            "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
+        std::printf("packing the archives\n");
+        for (const char* archive :
+             {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
+              "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
+              "localization/localization.db", "patches/xpatch_02.db"}) {
+            fs::create_directories((game / archive).parent_path());
+            run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) +
+                " -xdb -out " + quote(game / archive) + " > /dev/null");
+        }
+        fs::remove_all(trees);
+        run("tar -cf " + quote(wholeTar) + " -C " + quote(view) + " .");
+        run("tar -cf " + quote(configsTar) + " -C " + quote(view) + " configs scripts");
+    }
+
+    const std::string cli = std::string("'") + KORMALT_CLI + "'";
+    // The whole-configuration build, the one that reads a game folder.
+    const std::string buildCommon =
+        " --edition cop --output " + quote(work / "out-build") + " > /dev/null 2>&1";
+    const fs::path unpacked = game / "resources" / "gamedataUnpack";
+    const fs::path tarOut = work / "out-tar";
+    const std::string unpackCommon =
+        " unpack --edition cop --game-dir " + quote(game / "resources") + " > /dev/null";
+
+    std::vector<double> fromGame, fromUnpacked, configsOnly, configsTarTimes, everything,
+        wholeTarTimes;
+    for (int r = 0; r < rounds; ++r) {
+        fs::remove_all(work / "out-build");
+        fromGame.push_back(run(cli + " build --game-dir " + quote(game) + buildCommon));
+        fs::remove_all(work / "out-build");
+        fromUnpacked.push_back(run(cli + " build --gamedata " + quote(view) + buildCommon));
+
+        fs::remove_all(unpacked);
+        fs::remove_all(tarOut);
+        fs::create_directories(tarOut);
+        settle();
+        configsTarTimes.push_back(run("tar -xf " + quote(configsTar) + " -C " + quote(tarOut)));
+        settle();
+        configsOnly.push_back(run(cli + unpackCommon + " --configs-only"));
+        settle();
+
+        fs::remove_all(unpacked);
+        fs::remove_all(tarOut);
+        fs::create_directories(tarOut);
+        settle();
+        wholeTarTimes.push_back(run("tar -xf " + quote(wholeTar) + " -C " + quote(tarOut)));
+        settle();
+        everything.push_back(run(cli + unpackCommon));
+        settle();
+        std::printf("round %d done\n", r + 1);
+    }
+    const bool same =
+        std::system(("diff -rq " + quote(view) + " " + quote(unpacked) + " > /dev/null").c_str()) ==
+        0;
+
+    std::printf("\ngame view             %.1f MB, configs and scripts %.1f MB (%.1f %%)\n",
+                double(bytes) / 1e6, double(configBytes) / 1e6,
+                100.0 * double(configBytes) / double(bytes));
+    std::printf("median of %d rounds\n", rounds);
+    line("build --game-dir (mounted view)", fromGame, "build --gamedata (unpacked)", fromUnpacked);
+    line("unpack --configs-only (\"Конфиги\")", configsOnly, "tar -xf configs+scripts",
+         configsTarTimes);
+    line("unpack (\"Всё\")", everything, "tar -xf whole tree", wholeTarTimes);
+    std::printf("unpacked tree equals the game's view: %s\n", same ? "yes" : "NO");
+    if (!keep) {
+        fs::remove_all(work);
+    }
+    return same ? 0 : 1;
+}
