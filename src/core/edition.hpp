@@ -46,8 +46,8 @@ struct EditionInfo {
     // The in-game menu in the order it is written, and the folders made for it beforehand. The
     // game's layout reader opens every layout from the ui folder of the configuration folder; the
     // window scripts ask for the bare file name.
-    std::array<PayloadFile, 4> payloadFiles;
-    std::array<std::string_view, 2> payloadFolders;
+    std::span<const PayloadFile> payloadFiles;
+    std::span<const std::string_view> payloadFolders;
     // Where earlier versions put the layout, straight into the configuration folder. A build still
     // counts it among its own files when it clears the output folder.
     std::string_view formerLayoutPath;
@@ -73,6 +73,32 @@ inline constexpr std::string_view kCsArchives[] = {"db"};
 // Call of Pripyat keeps its configuration in resources\configs.db beside resources.db0..db4;
 // a filter on "resources" alone would never unpack the configs a spawn-list build needs.
 inline constexpr std::string_view kCopArchives[] = {"resources", "configs"};
+
+// The in-game menu. CS and CoP load every string table of configs/text/<language>/, so the menu's
+// captions go there for the Russian and the English game; SoC reads only the tables its
+// localization.ltx names, and the scripts carry its captions themselves.
+inline constexpr PayloadFile kSocPayload[] = {
+    {"cheatsoc", "scripts/ui_cheat_soc.script"},
+    {"mainmenusoc", "scripts/ui_main_menu.script"},
+    {"maincs", "scripts/ui_cheat_main.script"},
+    {"cheatsocxml", "config/ui/ui_cheat_soc.xml"}};
+inline constexpr PayloadFile kCsPayload[] = {
+    {"cheatcs", "scripts/ui_cheat_cs.script"},
+    {"mainmenucs", "scripts/ui_main_menu.script"},
+    {"maincs", "scripts/ui_cheat_main.script"},
+    {"cheatcsxml", "configs/ui/ui_cheat_cs.xml"},
+    {"textrus", "configs/text/rus/st_cheat_menu.xml"},
+    {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
+inline constexpr PayloadFile kCopPayload[] = {
+    {"cheatcop", "scripts/ui_cheat_cop.script"},
+    {"mainmenucop", "scripts/ui_main_menu.script"},
+    {"maincs", "scripts/ui_cheat_main.script"},
+    {"cheatcopxml", "configs/ui/ui_cheat_cop.xml"},
+    {"textrus", "configs/text/rus/st_cheat_menu.xml"},
+    {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
+inline constexpr std::string_view kSocPayloadFolders[] = {"scripts", "config/ui"};
+inline constexpr std::string_view kCsCopPayloadFolders[] = {"scripts", "configs/ui", "configs/text/rus",
+                                                            "configs/text/eng"};
 } // namespace edition_detail
 
 // Sources (looked up for this table):
@@ -102,11 +128,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      "",
      "config_shoc.ini",
      "config",
-     {{{"cheatsoc", "scripts/ui_cheat_soc.script"},
-       {"mainmenusoc", "scripts/ui_main_menu.script"},
-       {"maincs", "scripts/ui_cheat_main.script"},
-       {"cheatsocxml", "config/ui/ui_cheat_soc.xml"}}},
-     {"scripts", "config/ui"},
+     edition_detail::kSocPayload,
+     edition_detail::kSocPayloadFolders,
      "config/ui_cheat_soc.xml",
      "2947ru",
      "2947ww",
@@ -121,11 +144,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      "resources",
      "config_cs.ini",
      "configs",
-     {{{"cheatcs", "scripts/ui_cheat_cs.script"},
-       {"mainmenucs", "scripts/ui_main_menu.script"},
-       {"maincs", "scripts/ui_cheat_main.script"},
-       {"cheatcsxml", "configs/ui/ui_cheat_cs.xml"}}},
-     {"scripts", "configs/ui"},
+     edition_detail::kCsPayload,
+     edition_detail::kCsCopPayloadFolders,
      "configs/ui_cheat_cs.xml",
      "xdb",
      "",
@@ -140,11 +160,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      "resources",
      "config_cop.ini",
      "configs",
-     {{{"cheatcop", "scripts/ui_cheat_cop.script"},
-       {"mainmenucop", "scripts/ui_main_menu.script"},
-       {"maincs", "scripts/ui_cheat_main.script"},
-       {"cheatcopxml", "configs/ui/ui_cheat_cop.xml"}}},
-     {"scripts", "configs/ui"},
+     edition_detail::kCopPayload,
+     edition_detail::kCsCopPayloadFolders,
      "configs/ui_cheat_cop.xml",
      "xdb",
      "",

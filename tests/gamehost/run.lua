@@ -93,6 +93,11 @@ function gh.payload(edition)
         -- the engine's layout reader looks in the ui folder of the configuration folder
         ["config:ui/ui_cheat_" .. edition .. ".xml"] = "ui_cheat_" .. edition .. ".xml",
     }
+    -- CS and CoP read the menu's captions from the string tables of text/<language>/
+    if edition ~= "soc" then
+        files["config:text/rus/st_cheat_menu.xml"] = "st_cheat_menu_rus.xml"
+        files["config:text/eng/st_cheat_menu.xml"] = "st_cheat_menu_eng.xml"
+    end
     local out = {}
     for target, name in pairs(files) do
         local path = gh.payload_dir .. name
