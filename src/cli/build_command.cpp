@@ -3,6 +3,7 @@
 
 #include "cli/commands.hpp"
 #include "core/edition.hpp"
+#include "i18n/catalogue.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
 #include "spawnlist/spawn_build.hpp"
@@ -45,12 +46,14 @@ public:
         }
         return preselect;
     }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n' << std::flush; }
+    void showMessage(const std::string& text) override {
+        std::cerr << i18n::translateMessage(text) << '\n' << std::flush;
+    }
     void showNote(const std::string& text) override { showMessage(text); }
 };
 
 int usageError(const std::string& text) {
-    std::cerr << text << '\n' << kBuildUsage;
+    std::cerr << text << '\n' << i18n::tr(kBuildUsage);
     return 2;
 }
 
@@ -63,15 +66,15 @@ int buildCommand(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kBuildUsage;
+            std::cout << i18n::tr(kBuildUsage);
             return 0;
         }
         if (arg != "--list-only" && arg != "--carried-menu" && arg != "--edition" &&
             arg != "--gamedata" && arg != "--profile" && arg != "--output" && arg != "--menu-key") {
-            return usageError("Неизвестный параметр \"" + arg + "\".");
+            return usageError(i18n::trf("Неизвестный параметр \"%1\".", {arg}));
         }
         if (!given.insert(arg).second) {
-            return usageError("Параметр " + arg + " указан больше одного раза.");
+            return usageError(i18n::trf("Параметр %1 указан больше одного раза.", {arg}));
         }
         if (arg == "--list-only") {
             options.listOnly = true;
@@ -83,20 +86,22 @@ int buildCommand(const Args& args) {
         }
         // What looks like the next option is never taken for this one's value.
         if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError("У параметра " + arg + " нет значения.");
+            return usageError(i18n::trf("У параметра %1 нет значения.", {arg}));
         }
         const std::string& v = args[++i];
         if (arg == "--edition") {
             edition = editionFromId(v);
             if (!edition) {
-                return usageError("Неизвестная игра \"" + v + "\": нужна soc, cs или cop.");
+                return usageError(
+                    i18n::trf("Неизвестная игра \"%1\": нужна soc, cs или cop.", {v}));
             }
         } else if (arg == "--gamedata") {
             options.gamedata = platform::pathFromUtf8(v);
         } else if (arg == "--menu-key") {
             const auto key = menuhook::parseMenuKey(v);
             if (!key) {
-                return usageError("Неизвестная клавиша \"" + v + "\": нужна одна от F1 до F12.");
+                return usageError(
+                    i18n::trf("Неизвестная клавиша \"%1\": нужна одна от F1 до F12.", {v}));
             }
             options.menuKey = *key;
         } else if (arg == "--profile") {
@@ -107,12 +112,13 @@ int buildCommand(const Args& args) {
         }
     }
     if (!edition) {
-        return usageError("Не указана игра (--edition soc|cs|cop).");
+        return usageError(i18n::tr("Не указана игра (--edition soc|cs|cop)."));
     }
     if (options.gamedata) {
         if (const auto problem = folderProblem(*options.gamedata)) {
-            std::cerr << "Папка \"" << platform::pathToUtf8(*options.gamedata)
-                      << "\" не открывается: " << *problem << ".\n";
+            std::cerr << i18n::trf("Папка \"%1\" не открывается: %2.",
+                                   {platform::pathToUtf8(*options.gamedata), *problem})
+                      << '\n';
             return 1;
         }
     }
@@ -120,8 +126,10 @@ int buildCommand(const Args& args) {
         const std::filesystem::path profile =
             platform::programFolder() / std::string(editionInfo(*edition).profile);
         if (!platform::fileExists(profile)) {
-            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
-                      << "\" не найден: списки спавна не фильтруются.\n";
+            std::cerr << i18n::trf("Профиль фильтров \"%1\" не найден: списки спавна не "
+                                   "фильтруются.",
+                                   {platform::pathToUtf8(profile)})
+                      << '\n';
         }
     }
 
@@ -134,10 +142,10 @@ int buildCommand(const Args& args) {
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
     } catch (const spawnlist::ProfileError& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << i18n::translateMessage(error.what()) << '\n';
         return 2;
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
         return 1;
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';

@@ -4,6 +4,7 @@
 #include "cli/commands.hpp"
 #include "core/edition.hpp"
 #include "core/user_port.hpp"
+#include "i18n/catalogue.hpp"
 #include "install/game_install.hpp"
 #include "platform/platform.hpp"
 
@@ -41,15 +42,17 @@ public:
     std::optional<std::filesystem::path>
     chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
         if (preselect.empty()) {
-            std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
+            std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
             return std::nullopt;
         }
         return preselect;
     }
-    void showMessage(const std::string& text) override { std::cerr << text << '\n'; }
+    void showMessage(const std::string& text) override {
+        std::cerr << i18n::translateMessage(text) << '\n';
+    }
     void showNote(const std::string& text) override {
         if (!m_folderGiven) {
-            std::cout << text << std::endl;
+            std::cout << i18n::translateMessage(text) << std::endl;
         }
     }
     bool confirm(const std::string& /*question*/) override { return true; }
@@ -59,7 +62,7 @@ private:
 };
 
 int usageError(const std::string& text, const char* usage) {
-    std::cerr << text << '\n' << usage;
+    std::cerr << text << '\n' << i18n::tr(usage);
     return 2;
 }
 
@@ -72,26 +75,26 @@ int installOrUninstall(const Args& args, bool install) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            std::cout << i18n::tr(usage);
             printFoundGames();
             return 0;
         }
         if (arg != "--edition" && arg != "--game-dir" && !(install && arg == "--from")) {
-            return usageError("Неизвестный параметр \"" + arg + "\".", usage);
+            return usageError(i18n::trf("Неизвестный параметр \"%1\".", {arg}), usage);
         }
         if (!given.insert(arg).second) {
-            return usageError("Параметр " + arg + " указан больше одного раза.", usage);
+            return usageError(i18n::trf("Параметр %1 указан больше одного раза.", {arg}), usage);
         }
         // What looks like the next option is never taken for this one's value.
         if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError("У параметра " + arg + " нет значения.", usage);
+            return usageError(i18n::trf("У параметра %1 нет значения.", {arg}), usage);
         }
         const std::string& value = args[++i];
         if (arg == "--edition") {
             edition = editionFromId(value);
             if (!edition) {
-                return usageError("Неизвестная игра \"" + value + "\": нужна soc, cs или cop.",
-                                  usage);
+                return usageError(
+                    i18n::trf("Неизвестная игра \"%1\": нужна soc, cs или cop.", {value}), usage);
             }
         } else if (arg == "--game-dir") {
             gameDir = platform::pathFromUtf8(value);
@@ -100,7 +103,7 @@ int installOrUninstall(const Args& args, bool install) {
         }
     }
     if (!edition) {
-        return usageError("Не указана игра (--edition soc|cs|cop).", usage);
+        return usageError(i18n::tr("Не указана игра (--edition soc|cs|cop)."), usage);
     }
 
     TerminalPort port(gameDir.has_value());
@@ -112,10 +115,11 @@ int installOrUninstall(const Args& args, bool install) {
             report.message == "Папка не выбрана.") {
             return 1; // the port has said what to do
         }
-        (report.succeeded() ? std::cout : std::cerr) << report.message << '\n';
+        (report.succeeded() ? std::cout : std::cerr)
+            << i18n::translateMessage(report.message) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
         return 1;
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';

@@ -3,6 +3,7 @@
 #include "cli/commands.hpp"
 #include "core/edition.hpp"
 #include "core/user_port.hpp"
+#include "i18n/catalogue.hpp"
 #include "platform/platform.hpp"
 #include "unpack/unpack_run.hpp"
 
@@ -43,24 +44,28 @@ public:
     chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
         const std::filesystem::path folder = m_gameDir ? *m_gameDir : preselect;
         if (folder.empty()) {
-            std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
+            std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
             return std::nullopt;
         }
         if (const auto problem = folderProblem(folder)) {
-            std::cerr << (m_gameDir ? "Папка не открывается: " : "Папка с игрой не открывается: ")
-                      << platform::pathToUtf8(folder) << " (" << *problem << ")"
-                      << (m_gameDir ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
+            std::cerr << i18n::trf(m_gameDir ? "Папка не открывается: %1 (%2)"
+                                             : "Папка с игрой не открывается: %1 (%2); укажите её: "
+                                               "--game-dir ПАПКА",
+                                   {platform::pathToUtf8(folder), *problem})
+                      << '\n';
             return std::nullopt;
         }
-        std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
+        std::cout << i18n::trf("Папка с игрой: %1", {platform::pathToUtf8(folder)}) << std::endl;
         return folder;
     }
 
-    void showMessage(const std::string& text) override { std::cout << text << std::endl; }
+    void showMessage(const std::string& text) override {
+        std::cout << i18n::translateMessage(text) << std::endl;
+    }
     // Where the game was found matters only when the folder is not given.
     void showNote(const std::string& text) override {
         if (!m_gameDir) {
-            std::cout << text << std::endl;
+            std::cout << i18n::translateMessage(text) << std::endl;
         }
     }
 
@@ -75,15 +80,15 @@ public:
         if (names.empty()) {
             return;
         }
-        std::cout << "Архивы (" << names.size() << "):";
+        std::cout << i18n::trf("Архивы (%1):", {std::to_string(names.size())});
         for (const auto& name : names) {
             std::cout << ' ' << name;
         }
         std::cout << std::endl;
     }
     void archiveStarted(std::size_t index, const std::string& name) override {
-        std::cout << "[" << index + 1 << "/" << m_total << "] Распаковка " << name << "..."
-                  << std::endl;
+        std::cout << "[" << index + 1 << "/" << m_total << "] "
+                  << i18n::trf("Распаковка %1...", {name}) << std::endl;
     }
     void archiveFinished(std::size_t index, const std::string& name,
                          const unpack::ConverterOutcome& outcome) override {
@@ -92,16 +97,20 @@ public:
         }
         std::cout << "[" << index + 1 << "/" << m_total << "] " << name;
         if (outcome.succeeded()) {
-            std::cout << ": готово" << std::endl;
+            std::cout << ": " << i18n::tr("готово") << std::endl;
         } else if (!outcome.started) {
-            std::cout << ": конвертер не запустился" << std::endl;
+            std::cout << ": " << i18n::tr("конвертер не запустился") << std::endl;
         } else {
-            std::cout << ": ошибка, код завершения " << outcome.exitCode << std::endl;
+            std::cout << ": "
+                      << i18n::trf("ошибка, код завершения %1", {std::to_string(outcome.exitCode)})
+                      << std::endl;
         }
     }
     void archiveProgress(const std::string& name,
                          const unpack::ConverterProgress& progress) override {
-        std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов"
+        std::cout << "  " << name << ": "
+                  << i18n::trf("%1 из %2 файлов",
+                               {std::to_string(progress.done), std::to_string(progress.total)})
                   << std::endl;
     }
     void converterLine(const std::string& name, const std::string& line, bool isError) override {
@@ -122,13 +131,14 @@ int unpackCommand(const Args& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            std::cout << kUnpackUsage;
+            std::cout << i18n::tr(kUnpackUsage);
             printFoundGames();
             return 0;
         }
         if ((arg == "--ww" || arg == "--edition" || arg == "--game-dir") &&
             !given.insert(arg).second) {
-            std::cerr << "Параметр " << arg << " указан больше одного раза\n" << kUnpackUsage;
+            std::cerr << i18n::trf("Параметр %1 указан больше одного раза", {arg}) << '\n'
+                      << i18n::tr(kUnpackUsage);
             return 2;
         }
         if (arg == "--ww") {
@@ -136,29 +146,33 @@ int unpackCommand(const Args& args) {
         } else if ((arg == "--edition" || arg == "--game-dir") &&
                    (i + 1 == args.size() || args[i + 1].empty() ||
                     args[i + 1].rfind("--", 0) == 0)) {
-            std::cerr << "Нет значения у параметра " << arg << '\n' << kUnpackUsage;
+            std::cerr << i18n::trf("Нет значения у параметра %1", {arg}) << '\n'
+                      << i18n::tr(kUnpackUsage);
             return 2;
         } else if (arg == "--edition" || arg == "--game-dir") {
             const std::string& value = args[++i];
             if (arg == "--game-dir") {
                 gameDir = platform::pathFromUtf8(value);
             } else if (!(edition = editionFromId(value))) {
-                std::cerr << "Неизвестная игра: " << value << " (нужно soc, cs или cop)\n"
-                          << kUnpackUsage;
+                std::cerr << i18n::trf("Неизвестная игра: %1 (нужно soc, cs или cop)", {value})
+                          << '\n'
+                          << i18n::tr(kUnpackUsage);
                 return 2;
             }
         } else {
-            std::cerr << "Неизвестный параметр: " << arg << '\n' << kUnpackUsage;
+            std::cerr << i18n::trf("Неизвестный параметр: %1", {arg}) << '\n'
+                      << i18n::tr(kUnpackUsage);
             return 2;
         }
     }
     if (!edition) {
-        std::cerr << "Не указана игра: --edition soc|cs|cop\n" << kUnpackUsage;
+        std::cerr << i18n::tr("Не указана игра: --edition soc|cs|cop") << '\n'
+                  << i18n::tr(kUnpackUsage);
         return 2;
     }
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
-        std::cerr << "--ww действует только для ТЧ (soc)\n";
+        std::cerr << i18n::tr("--ww действует только для ТЧ (soc)") << '\n';
     }
 
     TerminalPort port(gameDir);
@@ -176,17 +190,17 @@ int unpackCommand(const Args& args) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
             std::string names;
             for (const std::string_view filter : info.archiveNameFilters) {
-                names += (names.empty() ? "\"" : " или \"") + std::string(filter) + "\"";
+                names += (names.empty() ? "\"" : i18n::tr(" или \"")) + std::string(filter) + "\"";
             }
-            std::cerr << "В папке нет архивов этой игры: ни в одном имени файла нет " << names
-                      << '.'
+            std::cerr << i18n::trf("В папке нет архивов этой игры: ни в одном имени файла нет %1.",
+                                   {names})
                       << (info.unpackFolderSuffix.empty()
                               ? ""
-                              : " Архивы ЧН и ЗП лежат в папке resources папки игры.")
+                              : i18n::tr(" Архивы ЧН и ЗП лежат в папке resources папки игры."))
                       << '\n';
         }
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';
     }

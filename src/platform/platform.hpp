@@ -32,6 +32,14 @@ public:
 // then on the console also shows the program's UTF-8 output, until the program ends.
 std::vector<std::string> programArguments(int argc, char** argv);
 
+// The value of an environment variable as UTF-8; nullopt when it is not set.
+std::optional<std::string> environmentVariable(const std::string& name);
+
+// The language the user reads the system in, as the system names it: on Windows the interface
+// language ("ru-RU"), elsewhere the first of LC_ALL, LC_MESSAGES and LANG that is set
+// ("uk_UA.UTF-8"); empty when nothing says.
+std::string systemUiLanguage();
+
 // The folder that holds the running executable (not the current folder).
 std::filesystem::path programFolder();
 
