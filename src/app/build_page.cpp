@@ -4,6 +4,7 @@
 #include "app/dialogs.hpp"
 #include "app/placement.hpp"
 #include "app/task_runner.hpp"
+#include "app/translation.hpp"
 #include "app/window_user_port.hpp"
 #include "install/game_install.hpp"
 #include "platform/platform.hpp"
@@ -34,13 +35,14 @@ void BuildPage::buildLayout() {
     const QSize page(kPageWidth, kPageHeight);
     auto* anchors = new AnchorKeeper(this, page);
     resize(page);
-    m_buildSocButton = makeButton(this, "Button1", "Создать ТЧ");
+    m_buildSocButton = makeButton(this, "Button1", QT_TRANSLATE_NOOP("kormalt", "Создать ТЧ"));
     anchors->place(m_buildSocButton, QRect(12, 3, 75, 25));
-    m_buildCopButton = makeButton(this, "Button2", "Создать ЗП");
+    m_buildCopButton = makeButton(this, "Button2", QT_TRANSLATE_NOOP("kormalt", "Создать ЗП"));
     anchors->place(m_buildCopButton, QRect(12, 35, 75, 25));
-    m_buildCsButton = makeButton(this, "Button5", "Создать ЧН");
+    m_buildCsButton = makeButton(this, "Button5", QT_TRANSLATE_NOOP("kormalt", "Создать ЧН"));
     anchors->place(m_buildCsButton, QRect(12, 66, 75, 25));
-    QLabel* keyCaption = makeLabel(this, "menuKeyCaption", QString::fromUtf8("Клавиша меню:"));
+    QLabel* keyCaption = makeLabel(this, "menuKeyCaption", QString());
+    setShownText(keyCaption, QT_TRANSLATE_NOOP("kormalt", "Клавиша меню:"));
     anchors->place(keyCaption, captionSized(keyCaption, 12, 96));
     m_menuKeyChoice = new QComboBox(this);
     m_menuKeyChoice->setObjectName(QStringLiteral("menuKeyChoice"));
@@ -48,18 +50,23 @@ void BuildPage::buildLayout() {
         const auto key = static_cast<kormalt::menuhook::MenuKey>(k);
         m_menuKeyChoice->addItem(QString::fromStdString(kormalt::menuhook::keyName(key)), k);
     }
-    m_menuKeyChoice->setToolTip(
-        QString::fromUtf8("Клавиша, которой меню спавна открывается в главном меню игры"));
+    setShownToolTip(m_menuKeyChoice,
+                    QT_TRANSLATE_NOOP(
+                        "kormalt", "Клавиша, которой меню спавна открывается в главном меню игры"));
     anchors->place(m_menuKeyChoice, QRect(12, 111, 75, 21));
     // The left column's free rows above the cover.
-    m_installButton = makeButton(this, "installButton", "Установить в игру");
-    m_installButton->setToolTip(QString::fromUtf8(
-        "Скопировать собранное в папку gamedata игры; заменяемые файлы игры сохраняются в "
-        "папке kormalt-backup в папке игры"));
+    m_installButton =
+        makeButton(this, "installButton", QT_TRANSLATE_NOOP("kormalt", "Установить в игру"));
+    setShownToolTip(m_installButton,
+                    QT_TRANSLATE_NOOP("kormalt", "Скопировать собранное в папку gamedata игры; "
+                                                 "заменяемые файлы игры сохраняются в папке "
+                                                 "kormalt-backup в папке игры"));
     anchors->place(m_installButton, QRect(4, 144, 104, 25));
-    m_uninstallButton = makeButton(this, "uninstallButton", "Удалить из игры");
-    m_uninstallButton->setToolTip(QString::fromUtf8(
-        "Убрать из игры всё, что туда записали установки, и вернуть на место её файлы"));
+    m_uninstallButton =
+        makeButton(this, "uninstallButton", QT_TRANSLATE_NOOP("kormalt", "Удалить из игры"));
+    setShownToolTip(m_uninstallButton,
+                    QT_TRANSLATE_NOOP("kormalt", "Убрать из игры всё, что туда записали "
+                                                 "установки, и вернуть на место её файлы"));
     anchors->place(m_uninstallButton, QRect(4, 175, 104, 25));
     m_spawnListBox = makeTextBox(this, "Memo1");
     anchors->place(m_spawnListBox, QRect(112, 0, 663, 327),
@@ -108,9 +115,11 @@ void BuildPage::startInstall() {
     const std::filesystem::path output = kormalt::install::outputFolderOf(m_options.outputBase);
     const auto edition = kormalt::install::builtEdition(output);
     if (!edition) {
-        app::showMessage(window(),
-                         QString::fromUtf8("Сначала соберите меню спавна: кнопка «Создать ТЧ», "
-                                           "«Создать ЧН» или «Создать ЗП»."));
+        app::showMessage(
+            window(),
+            tx(QT_TRANSLATE_NOOP(
+                "kormalt", "Сначала соберите меню спавна: кнопка «Создать ТЧ», «Создать ЧН» или "
+                           "«Создать ЗП».")));
         return;
     }
     TaskRunner::Task task;

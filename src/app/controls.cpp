@@ -1,5 +1,7 @@
 #include "app/controls.hpp"
 
+#include "app/translation.hpp"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,7 +19,8 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const char* objectName) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new QPushButton(parent);
+    setShownText(button, text);
     button->setObjectName(QString::fromUtf8(objectName));
     button->setAutoDefault(false);
     return button;
