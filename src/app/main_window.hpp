@@ -32,14 +32,14 @@ public:
     enum class Page { Build, Unpack };
     void showPage(Page page);
 
+    // Where the language chosen in the menu is kept (the program's folder; tests give their own).
+    void setSettingsFolder(std::filesystem::path folder) { m_settingsFolder = std::move(folder); }
+
 signals:
     // The menu asks for an information window.
     void helpRequested();
     void historyRequested();
     void aboutRequested();
-
-    // Where the language chosen in the menu is kept (the program's folder; tests give their own).
-    void setSettingsFolder(std::filesystem::path folder) { m_settingsFolder = std::move(folder); }
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
@@ -52,67 +51,43 @@ public:
     void showNote(const std::string& text) override { showMessage(text); }
 };
 
-int usageError(const std::string& text) {
-    std::cerr << text << '\n' << i18n::tr(kBuildUsage);
-    return 2;
-}
-
 } // namespace
 
 int buildCommand(const Args& args) {
-    std::optional<Edition> edition;
-    spawnlist::BuildOptions options;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << i18n::tr(kBuildUsage);
-            return 0;
-        }
-        if (arg != "--list-only" && arg != "--carried-menu" && arg != "--edition" &&
-            arg != "--gamedata" && arg != "--profile" && arg != "--output" && arg != "--menu-key") {
-            return usageError(i18n::trf("Неизвестный параметр \"%1\".", {arg}));
-        }
-        if (!given.insert(arg).second) {
-            return usageError(i18n::trf("Параметр %1 указан больше одного раза.", {arg}));
-        }
-        if (arg == "--list-only") {
-            options.listOnly = true;
-            continue;
-        }
-        if (arg == "--carried-menu") {
-            options.carriedMenu = true;
-            continue;
-        }
-        // What looks like the next option is never taken for this one's value.
-        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError(i18n::trf("У параметра %1 нет значения.", {arg}));
-        }
-        const std::string& v = args[++i];
-        if (arg == "--edition") {
-            edition = editionFromId(v);
-            if (!edition) {
-                return usageError(
-                    i18n::trf("Неизвестная игра \"%1\": нужна soc, cs или cop.", {v}));
-            }
-        } else if (arg == "--gamedata") {
-            options.gamedata = platform::pathFromUtf8(v);
-        } else if (arg == "--menu-key") {
-            const auto key = menuhook::parseMenuKey(v);
-            if (!key) {
-                return usageError(
-                    i18n::trf("Неизвестная клавиша \"%1\": нужна одна от F1 до F12.", {v}));
-            }
-            options.menuKey = *key;
-        } else if (arg == "--profile") {
-            options.profile = platform::pathFromUtf8(v);
-            options.profileRequired = true;
-        } else {
-            options.outputBase = platform::pathFromUtf8(v);
-        }
+    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
+                                               {"--gamedata", true},
+                                               {"--profile", true},
+                                               {"--output", true},
+                                               {"--menu-key", true},
+                                               {"--list-only"},
+                                               {"--carried-menu"}});
+    if (parsed.help) {
+        std::cout << i18n::tr(kBuildUsage);
+        return 0;
     }
-    if (!edition) {
-        return usageError(i18n::tr("Не указана игра (--edition soc|cs|cop)."));
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, kBuildUsage);
+    }
+    spawnlist::BuildOptions options;
+    options.listOnly = parsed.has("--list-only");
+    options.carriedMenu = parsed.has("--carried-menu");
+    if (const auto key = parsed.value("--menu-key")) {
+        const auto menuKey = menuhook::parseMenuKey(*key);
+        if (!menuKey) {
+            return usageError({UsageMistakeKind::UnknownMenuKey, *key}, kBuildUsage);
+        }
+        options.menuKey = *menuKey;
+    }
+    if (const auto gamedata = parsed.value("--gamedata")) {
+        options.gamedata = platform::pathFromUtf8(*gamedata);
+    }
+    if (const auto profile = parsed.value("--profile")) {
+        options.profile = platform::pathFromUtf8(*profile);
+        options.profileRequired = true;
+    }
+    if (const auto output = parsed.value("--output")) {
+        options.outputBase = platform::pathFromUtf8(*output);
     }
     if (options.gamedata) {
         if (const auto problem = folderProblem(*options.gamedata)) {

@@ -3,6 +3,8 @@
 // The sub-commands of kormalt-cli. Each takes the arguments after its own name and returns the
 // process exit status.
 
+#include "cli/options.hpp"
+
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -21,6 +23,10 @@ int uninstallCommand(const Args& args);
 void printUsage();
 // Where the game of each edition was found on this machine, for the help texts.
 void printFoundGames();
+
+// Prints the mistake's text and the command's usage to standard error; the exit status of a
+// command line that cannot be run.
+int usageError(const UsageMistake& mistake, const char* usage);
 
 // What kormalt-cli says when memory runs out, wherever that happens.
 inline constexpr const char* kOutOfMemoryText =

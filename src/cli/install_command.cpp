@@ -12,7 +12,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
@@ -61,49 +60,27 @@ private:
     bool m_folderGiven;
 };
 
-int usageError(const std::string& text, const char* usage) {
-    std::cerr << text << '\n' << i18n::tr(usage);
-    return 2;
-}
-
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    std::optional<Edition> edition;
-    std::optional<std::filesystem::path> gameDir;
-    std::filesystem::path from;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << i18n::tr(usage);
-            printFoundGames();
-            return 0;
-        }
-        if (arg != "--edition" && arg != "--game-dir" && !(install && arg == "--from")) {
-            return usageError(i18n::trf("Неизвестный параметр \"%1\".", {arg}), usage);
-        }
-        if (!given.insert(arg).second) {
-            return usageError(i18n::trf("Параметр %1 указан больше одного раза.", {arg}), usage);
-        }
-        // What looks like the next option is never taken for this one's value.
-        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
-            return usageError(i18n::trf("У параметра %1 нет значения.", {arg}), usage);
-        }
-        const std::string& value = args[++i];
-        if (arg == "--edition") {
-            edition = editionFromId(value);
-            if (!edition) {
-                return usageError(
-                    i18n::trf("Неизвестная игра \"%1\": нужна soc, cs или cop.", {value}), usage);
-            }
-        } else if (arg == "--game-dir") {
-            gameDir = platform::pathFromUtf8(value);
-        } else {
-            from = platform::pathFromUtf8(value);
-        }
+    ParsedOptions parsed =
+        install ? parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}})
+                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
+    if (parsed.help) {
+        std::cout << i18n::tr(usage);
+        printFoundGames();
+        return 0;
     }
-    if (!edition) {
-        return usageError(i18n::tr("Не указана игра (--edition soc|cs|cop)."), usage);
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, usage);
+    }
+    std::optional<std::filesystem::path> gameDir;
+    if (const auto folder = parsed.value("--game-dir")) {
+        gameDir = platform::pathFromUtf8(*folder);
+    }
+    std::filesystem::path from;
+    if (const auto folder = parsed.value("--from")) {
+        from = platform::pathFromUtf8(*folder);
     }
 
     TerminalPort port(gameDir.has_value());

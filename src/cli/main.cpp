@@ -56,6 +56,11 @@ void printFoundGames() {
     }
 }
 
+int usageError(const UsageMistake& mistake, const char* usage) {
+    std::cerr << i18n::translateMessage(usageMistakeText(mistake)) << '\n' << i18n::tr(usage);
+    return 2;
+}
+
 std::string errorText(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
         return i18n::translateMessage(fileError->russianText());

@@ -12,7 +12,6 @@
 #include <iostream>
 #include <new>
 #include <optional>
-#include <set>
 
 namespace kormalt::cli {
 
@@ -124,52 +123,22 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    std::optional<Edition> edition;
+    ParsedOptions parsed =
+        parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}});
+    if (parsed.help) {
+        std::cout << i18n::tr(kUnpackUsage);
+        printFoundGames();
+        return 0;
+    }
+    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
+    if (parsed.mistake) {
+        return usageError(*parsed.mistake, kUnpackUsage);
+    }
     std::optional<std::filesystem::path> gameDir;
-    bool worldWide = false;
-    std::set<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << i18n::tr(kUnpackUsage);
-            printFoundGames();
-            return 0;
-        }
-        if ((arg == "--ww" || arg == "--edition" || arg == "--game-dir") &&
-            !given.insert(arg).second) {
-            std::cerr << i18n::trf("Параметр %1 указан больше одного раза", {arg}) << '\n'
-                      << i18n::tr(kUnpackUsage);
-            return 2;
-        }
-        if (arg == "--ww") {
-            worldWide = true;
-        } else if ((arg == "--edition" || arg == "--game-dir") &&
-                   (i + 1 == args.size() || args[i + 1].empty() ||
-                    args[i + 1].rfind("--", 0) == 0)) {
-            std::cerr << i18n::trf("Нет значения у параметра %1", {arg}) << '\n'
-                      << i18n::tr(kUnpackUsage);
-            return 2;
-        } else if (arg == "--edition" || arg == "--game-dir") {
-            const std::string& value = args[++i];
-            if (arg == "--game-dir") {
-                gameDir = platform::pathFromUtf8(value);
-            } else if (!(edition = editionFromId(value))) {
-                std::cerr << i18n::trf("Неизвестная игра: %1 (нужно soc, cs или cop)", {value})
-                          << '\n'
-                          << i18n::tr(kUnpackUsage);
-                return 2;
-            }
-        } else {
-            std::cerr << i18n::trf("Неизвестный параметр: %1", {arg}) << '\n'
-                      << i18n::tr(kUnpackUsage);
-            return 2;
-        }
+    if (const auto folder = parsed.value("--game-dir")) {
+        gameDir = platform::pathFromUtf8(*folder);
     }
-    if (!edition) {
-        std::cerr << i18n::tr("Не указана игра: --edition soc|cs|cop") << '\n'
-                  << i18n::tr(kUnpackUsage);
-        return 2;
-    }
+    const bool worldWide = parsed.has("--ww");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << i18n::tr("--ww действует только для ТЧ (soc)") << '\n';

@@ -60,6 +60,9 @@ struct EditionInfo {
     // The filter-profile section whose masks (with those of its "no" twin) filter the [unique]
     // block.
     std::string_view uniqueMasks;
+    // The game engine's Lua lexer also takes C++ line comments and C block comments, so a script
+    // is read with them when it is changed.
+    bool scriptEngineComments = false;
     // Where the game is found when no installer key names it.
     GameLocation location;
 };
@@ -77,28 +80,25 @@ inline constexpr std::string_view kCopArchives[] = {"resources", "configs"};
 // The in-game menu. CS and CoP load every string table of configs/text/<language>/, so the menu's
 // captions go there for the Russian and the English game; SoC reads only the tables its
 // localization.ltx names, and the scripts carry its captions themselves.
-inline constexpr PayloadFile kSocPayload[] = {
-    {"cheatsoc", "scripts/ui_cheat_soc.script"},
-    {"mainmenusoc", "scripts/ui_main_menu.script"},
-    {"maincs", "scripts/ui_cheat_main.script"},
-    {"cheatsocxml", "config/ui/ui_cheat_soc.xml"}};
-inline constexpr PayloadFile kCsPayload[] = {
-    {"cheatcs", "scripts/ui_cheat_cs.script"},
-    {"mainmenucs", "scripts/ui_main_menu.script"},
-    {"maincs", "scripts/ui_cheat_main.script"},
-    {"cheatcsxml", "configs/ui/ui_cheat_cs.xml"},
-    {"textrus", "configs/text/rus/st_cheat_menu.xml"},
-    {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
-inline constexpr PayloadFile kCopPayload[] = {
-    {"cheatcop", "scripts/ui_cheat_cop.script"},
-    {"mainmenucop", "scripts/ui_main_menu.script"},
-    {"maincs", "scripts/ui_cheat_main.script"},
-    {"cheatcopxml", "configs/ui/ui_cheat_cop.xml"},
-    {"textrus", "configs/text/rus/st_cheat_menu.xml"},
-    {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
+inline constexpr PayloadFile kSocPayload[] = {{"cheatsoc", "scripts/ui_cheat_soc.script"},
+                                              {"mainmenusoc", "scripts/ui_main_menu.script"},
+                                              {"maincs", "scripts/ui_cheat_main.script"},
+                                              {"cheatsocxml", "config/ui/ui_cheat_soc.xml"}};
+inline constexpr PayloadFile kCsPayload[] = {{"cheatcs", "scripts/ui_cheat_cs.script"},
+                                             {"mainmenucs", "scripts/ui_main_menu.script"},
+                                             {"maincs", "scripts/ui_cheat_main.script"},
+                                             {"cheatcsxml", "configs/ui/ui_cheat_cs.xml"},
+                                             {"textrus", "configs/text/rus/st_cheat_menu.xml"},
+                                             {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
+inline constexpr PayloadFile kCopPayload[] = {{"cheatcop", "scripts/ui_cheat_cop.script"},
+                                              {"mainmenucop", "scripts/ui_main_menu.script"},
+                                              {"maincs", "scripts/ui_cheat_main.script"},
+                                              {"cheatcopxml", "configs/ui/ui_cheat_cop.xml"},
+                                              {"textrus", "configs/text/rus/st_cheat_menu.xml"},
+                                              {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
 inline constexpr std::string_view kSocPayloadFolders[] = {"scripts", "config/ui"};
-inline constexpr std::string_view kCsCopPayloadFolders[] = {"scripts", "configs/ui", "configs/text/rus",
-                                                            "configs/text/eng"};
+inline constexpr std::string_view kCsCopPayloadFolders[] = {"scripts", "configs/ui",
+                                                            "configs/text/rus", "configs/text/eng"};
 } // namespace edition_detail
 
 // Sources (looked up for this table):
@@ -120,54 +120,69 @@ inline constexpr std::string_view kCsCopPayloadFolders[] = {"scripts", "configs/
 //   unpack run looks for them.
 // In the order of the Edition values.
 inline constexpr std::array<EditionInfo, 3> kEditions{{
-    {Edition::SoC,
-     "soc",
-     "ТЧ",
-     "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC",
-     "gamedata\\",
-     "",
-     "config_shoc.ini",
-     "config",
-     edition_detail::kSocPayload,
-     edition_detail::kSocPayloadFolders,
-     "config/ui_cheat_soc.xml",
-     "2947ru",
-     "2947ww",
-     edition_detail::kSocArchives,
-     "item",
-     {"4500", "STALKER Shadow of Chernobyl", "1207660573", "", "gamedata.db"}},
-    {Edition::CS,
-     "cs",
-     "ЧН",
-     "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-CS",
-     "\\UEgamedata\\",
-     "resources",
-     "config_cs.ini",
-     "configs",
-     edition_detail::kCsPayload,
-     edition_detail::kCsCopPayloadFolders,
-     "configs/ui_cheat_cs.xml",
-     "xdb",
-     "",
-     edition_detail::kCsArchives,
-     "ammo",
-     {"20510", "STALKER Clear Sky", "1207660603", "resources", ".db"}},
-    {Edition::CoP,
-     "cop",
-     "ЗП",
-     "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP",
-     "\\Unpackgamedata\\",
-     "resources",
-     "config_cop.ini",
-     "configs",
-     edition_detail::kCopPayload,
-     edition_detail::kCsCopPayloadFolders,
-     "configs/ui_cheat_cop.xml",
-     "xdb",
-     "",
-     edition_detail::kCopArchives,
-     "ammo",
-     {"41700", "Stalker Call of Pripyat", "1207660583", "resources", ".db"}},
+    {.edition = Edition::SoC,
+     .id = "soc",
+     .label = "ТЧ",
+     .registryKey = "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC",
+     .buildFolderSuffix = "gamedata\\",
+     .unpackFolderSuffix = "",
+     .profile = "config_shoc.ini",
+     .configFolder = "config",
+     .payloadFiles = edition_detail::kSocPayload,
+     .payloadFolders = edition_detail::kSocPayloadFolders,
+     .formerLayoutPath = "config/ui_cheat_soc.xml",
+     .formatFlag = "2947ru",
+     .worldwideFormatFlag = "2947ww",
+     .archiveNameFilters = edition_detail::kSocArchives,
+     .uniqueMasks = "item",
+     .scriptEngineComments = true,
+     .location = {.steamAppId = "4500",
+                  .steamFolder = "STALKER Shadow of Chernobyl",
+                  .gogProductId = "1207660573",
+                  .archiveFolder = "",
+                  .archiveNamePart = "gamedata.db"}},
+    {.edition = Edition::CS,
+     .id = "cs",
+     .label = "ЧН",
+     .registryKey = "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-CS",
+     .buildFolderSuffix = "\\UEgamedata\\",
+     .unpackFolderSuffix = "resources",
+     .profile = "config_cs.ini",
+     .configFolder = "configs",
+     .payloadFiles = edition_detail::kCsPayload,
+     .payloadFolders = edition_detail::kCsCopPayloadFolders,
+     .formerLayoutPath = "configs/ui_cheat_cs.xml",
+     .formatFlag = "xdb",
+     .worldwideFormatFlag = "",
+     .archiveNameFilters = edition_detail::kCsArchives,
+     .uniqueMasks = "ammo",
+     .scriptEngineComments = false,
+     .location = {.steamAppId = "20510",
+                  .steamFolder = "STALKER Clear Sky",
+                  .gogProductId = "1207660603",
+                  .archiveFolder = "resources",
+                  .archiveNamePart = ".db"}},
+    {.edition = Edition::CoP,
+     .id = "cop",
+     .label = "ЗП",
+     .registryKey = "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP",
+     .buildFolderSuffix = "\\Unpackgamedata\\",
+     .unpackFolderSuffix = "resources",
+     .profile = "config_cop.ini",
+     .configFolder = "configs",
+     .payloadFiles = edition_detail::kCopPayload,
+     .payloadFolders = edition_detail::kCsCopPayloadFolders,
+     .formerLayoutPath = "configs/ui_cheat_cop.xml",
+     .formatFlag = "xdb",
+     .worldwideFormatFlag = "",
+     .archiveNameFilters = edition_detail::kCopArchives,
+     .uniqueMasks = "ammo",
+     .scriptEngineComments = false,
+     .location = {.steamAppId = "41700",
+                  .steamFolder = "Stalker Call of Pripyat",
+                  .gogProductId = "1207660583",
+                  .archiveFolder = "resources",
+                  .archiveNamePart = ".db"}},
 }};
 
 static_assert(kEditions[0].edition == Edition::SoC && kEditions[1].edition == Edition::CS &&

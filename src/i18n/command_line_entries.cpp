@@ -121,13 +121,7 @@ constexpr Entry kEntries[] = {
      "  --ww        SoC archives of the worldwide release (-2947ww); without it the Russian\n"
      "              release (-2947ru)\n"
      "The archives are unpacked into the folder gamedataUnpack beside them.\n"},
-    {"Неизвестный параметр \"%1\".", "Unknown option \"%1\"."},
-    {"Параметр %1 указан больше одного раза.", "Option %1 is given more than once."},
-    {"У параметра %1 нет значения.", "Option %1 has no value."},
-    {"Неизвестная игра \"%1\": нужна soc, cs или cop.", "Unknown game \"%1\": soc, cs or cop."},
-    {"Неизвестная клавиша \"%1\": нужна одна от F1 до F12.",
-     "Unknown key \"%1\": one of F1 to F12."},
-    {"Не указана игра (--edition soc|cs|cop).", "No game given (--edition soc|cs|cop)."},
+    {"Неизвестная клавиша: %1 (нужна одна от F1 до F12)", "Unknown key: %1 (one of F1 to F12)"},
     {"Папка \"%1\" не открывается: %2.", "Folder \"%1\" cannot be opened: %2."},
     {"Профиль фильтров \"%1\" не найден: списки спавна не фильтруются.",
      "Filter profile \"%1\" not found: the spawn lists are not filtered."},

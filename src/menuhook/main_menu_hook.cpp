@@ -397,7 +397,7 @@ std::vector<std::string> handlerLines(const std::string& step, MenuKey key) {
 
 HookResult hookMainMenu(std::string_view script, Edition edition, MenuKey key) {
     const std::size_t start = script.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    const ScanOptions options{start, edition == Edition::SoC};
+    const ScanOptions options{start, editionInfo(edition).scriptEngineComments};
     const ScanResult scan = scanLua(script, options);
     const std::string keyText = keyName(key);
 
@@ -568,7 +568,7 @@ HookResult hookMainMenu(std::string_view script, Edition edition, MenuKey key) {
 std::optional<std::string> carriedMenuWithKey(std::string_view script, Edition edition,
                                               MenuKey key) {
     const std::size_t start = script.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    const ScanOptions options{start, edition == Edition::SoC};
+    const ScanOptions options{start, editionInfo(edition).scriptEngineComments};
     const ScanResult scan = scanLua(script, options);
     if (scan.error) {
         return std::nullopt;
