@@ -5,6 +5,6 @@ execute_process(COMMAND "${LRELEASE}" "${TS}" -qm "${QM}"
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "lrelease failed: ${out}${err}")
 endif()
-if(out MATCHES "([1-9][0-9]*) unfinished")
-    message(FATAL_ERROR "${TS}: ${CMAKE_MATCH_1} message(s) without their English:\n${out}")
+if("${out}${err}" MATCHES "([1-9][0-9]*) unfinished" OR "${out}${err}" MATCHES "Ignored ([1-9][0-9]*) untranslated")
+    message(FATAL_ERROR "${TS}: ${CMAKE_MATCH_1} message(s) without their English:\n${out}${err}")
 endif()

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kormalt::app {
 
@@ -43,7 +44,17 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text) 
 
 QRect captionSized(QLabel* label, int left, int top) {
     label->adjustSize();
-    return QRect(left, top, label->width(), label->height());
+    // Wide enough for the caption in either language, so that a switch cuts nothing off.
+    int width = label->width();
+    const QString source = shownTextSource(label);
+    if (!source.isEmpty()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int margins = width - metrics.horizontalAdvance(label->text());
+        for (const QString& text : {source, englishOf(source)}) {
+            width = std::max(width, metrics.horizontalAdvance(text) + margins);
+        }
+    }
+    return QRect(left, top, width, label->height());
 }
 
 QLabel* makePicture(QWidget* parent, const char* objectName) {

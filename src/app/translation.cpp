@@ -71,6 +71,20 @@ std::filesystem::path settingsFile(const std::filesystem::path& folder) {
 
 } // namespace
 
+QString englishOf(const QString& russian) {
+    static QTranslator* english = [] {
+        auto* translator = new QTranslator;
+        if (!translator->load(QStringLiteral(":/i18n/kormalt_en.qm"))) {
+            delete translator;
+            return static_cast<QTranslator*>(nullptr);
+        }
+        return translator;
+    }();
+    const QString found =
+        english ? english->translate(kTextContext, russian.toUtf8().constData()) : QString();
+    return found.isEmpty() ? russian : found;
+}
+
 QString tx(const char* russian) {
     return QCoreApplication::translate(kTextContext, russian);
 }

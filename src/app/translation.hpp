@@ -38,6 +38,10 @@ void setShownTabText(QTabWidget* tabs, int index, const char* russian);
 void setShownText(QAction* action, const char* russian);
 void setShownTitle(QMenu* menu, const char* russian);
 
+// The English of a Russian source text, whatever language the window speaks (for sizing a
+// control to both); the text itself when it has none.
+QString englishOf(const QString& russian);
+
 // Re-sets every kept text of `root` and everything below it in the window's language.
 void retranslate(QObject* root);
 

@@ -2,6 +2,7 @@
 // "Язык / Language" switches at once and back, the choice is kept beside the program where the
 // folder takes it, and the captions fit their controls in either language.
 
+#include "app/dialogs.hpp"
 #include "app/info_windows.hpp"
 #include "app/main_window.hpp"
 #include "app/slider_switch.hpp"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>

@@ -150,467 +150,482 @@ TEST(Cli, SpeaksEnglishWhenAskedWithTheSameExitStatus) {
     const CliRun unknown = cli({"--lang", "fr", "--help"});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_EQ(cli({"--help", "--lang"}).exitCode, 2);
-    TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
-        struct Case {
-            std::vector<std::string> args; // after the command's name
-            std::string says;
-        };
-        const Case cases[] = {
-            {{}, "Не указана игра: --edition soc|cs|cop"},
-            {{"--edition", "cop", "--bogus"}, "Неизвестный параметр: --bogus"},
-            {{"positional"}, "Неизвестный параметр: positional"},
-            {{"--edition"}, "Нет значения у параметра --edition"},
-            {{"--edition", ""}, "Нет значения у параметра --edition"},
-            {{"--edition", "--help"}, "Нет значения у параметра --edition"},
-            {{"--edition", "cop", "--edition", "cs"},
-             "Параметр --edition указан больше одного раза"},
-            {{"--edition", "tch"}, "Неизвестная игра: tch (нужно soc, cs или cop)"},
-        };
-        for (const char* command : {"build", "unpack", "install", "uninstall"}) {
-            for (const auto& c : cases) {
-                std::vector<std::string> args = c.args;
-                args.insert(args.begin(), command);
-                SCOPED_TRACE(::testing::PrintToString(args));
-                const CliRun run = cli(args);
-                EXPECT_EQ(run.exitCode, 2);
-                EXPECT_TRUE(run.out.empty());
-                ASSERT_GE(run.err.size(), 2u);
-                EXPECT_EQ(run.err[0], c.says);
-                EXPECT_EQ(
-                    run.err[1].rfind(std::string("Использование: kormalt-cli ") + command + " ", 0),
-                    0u)
-                    << run.err[1];
-            }
-        }
-        // The options of one command are mistakes in another, told the same way.
-        const std::pair<std::vector<std::string>, std::string> foreign[] = {
-            {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
-            {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
-            {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
-            {{"build", "--edition", "cop", "--menu-key", "F13"},
-             "Неизвестная клавиша: F13 (нужна одна от F1 до F12)"},
-            {{"unpack", "--ww", "--edition", "soc", "--ww"},
-             "Параметр --ww указан больше одного раза"},
-            {{"build", "--list-only", "--edition", "cop", "--list-only"},
-             "Параметр --list-only указан больше одного раза"},
-        };
-        for (const auto& [args, says] : foreign) {
+}
+
+// The messages of a build in English, the core's included: not one Russian word left.
+TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("none.ini", "");
+    const CliRun run = cli({"--lang", "en", "build", "--edition", "cop", "--gamedata",
+                            kormalt::testing::text(tree / "gd"), "--profile",
+                            kormalt::testing::text(tree / "none.ini"), "--output",
+                            kormalt::testing::text(tree / "out")});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err[0].rfind("File ", 0), 0u) << run.err[0];
+    for (const std::string& line : run.err) {
+        EXPECT_FALSE(russianLetters(line)) << line;
+    }
+    const CliRun second = cli({"install", "--lang", "en", "--edition", "cop", "--game-dir",
+                               kormalt::testing::text(tree / "nogame"), "--from",
+                               kormalt::testing::text(tree / "out")});
+    EXPECT_EQ(second.exitCode, 1);
+    for (const std::string& line : second.err) {
+        EXPECT_FALSE(russianLetters(line)) << line;
+    }
+}
+
+TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
+    struct Case {
+        std::vector<std::string> args; // after the command's name
+        std::string says;
+    };
+    const Case cases[] = {
+        {{}, "Не указана игра: --edition soc|cs|cop"},
+        {{"--edition", "cop", "--bogus"}, "Неизвестный параметр: --bogus"},
+        {{"positional"}, "Неизвестный параметр: positional"},
+        {{"--edition"}, "Нет значения у параметра --edition"},
+        {{"--edition", ""}, "Нет значения у параметра --edition"},
+        {{"--edition", "--help"}, "Нет значения у параметра --edition"},
+        {{"--edition", "cop", "--edition", "cs"}, "Параметр --edition указан больше одного раза"},
+        {{"--edition", "tch"}, "Неизвестная игра: tch (нужно soc, cs или cop)"},
+    };
+    for (const char* command : {"build", "unpack", "install", "uninstall"}) {
+        for (const auto& c : cases) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), command);
             SCOPED_TRACE(::testing::PrintToString(args));
             const CliRun run = cli(args);
             EXPECT_EQ(run.exitCode, 2);
-            ASSERT_FALSE(run.err.empty());
-            EXPECT_EQ(run.err[0], says);
-        }
-    }
-
-    TEST(Cli, HelpSaysWhereEachGameWasFound) {
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"--help"}, std::vector<std::string>{"unpack", "--help"}}) {
-            const CliRun run = cli(args);
-            EXPECT_EQ(run.exitCode, 0);
-            const auto header = std::find(run.out.begin(), run.out.end(),
-                                          "Папки игр на этом компьютере (реестр установщика игры, "
-                                          "библиотеки Steam, реестр GOG):");
-            ASSERT_NE(header, run.out.end()) << args.front();
-            ASSERT_EQ(run.out.end() - header, 4);
-            EXPECT_EQ(header[1].rfind("  ТЧ (soc): ", 0), 0u) << header[1];
-            EXPECT_EQ(header[2].rfind("  ЧН (cs): ", 0), 0u) << header[2];
-            EXPECT_EQ(header[3].rfind("  ЗП (cop): ", 0), 0u) << header[3];
-        }
-    }
-
-    TEST(Cli, AGameInTheHomeFoldersSteamIsNamedByHelpAndOfferedToUnpack) {
-        // The Steam folders under $HOME are where Steam for Linux keeps its libraries.
-        const fs::path env = "/usr/bin/env";
-        if (!fs::exists(env) || fs::path::preferred_separator != '/') {
-            GTEST_SKIP() << "no env program to run the program with another home folder";
-        }
-        TempFolder home;
-        const fs::path steam = home / ".local/share/Steam";
-        const fs::path cs = steam / "steamapps/common/STALKER Clear Sky";
-        home.write(".local/share/Steam/steamapps/common/STALKER Clear Sky/fsgame.ltx", "");
-        home.write(".local/share/Steam/steamapps/common/STALKER Clear Sky/resources/readme.db", "");
-        const auto withHome = [&](std::vector<std::string> args) {
-            args.insert(args.begin(),
-                        {"HOME=" + text(home.path()), "WINEPREFIX=" + text(home / "none"),
-                         text(platform::programFolder() / KORMALT_CLI_NAME)});
-            platform::ProcessStart start;
-            start.program = env;
-            start.args = std::move(args);
-            CliRun run;
-            platform::ProcessWatch watch;
-            watch.onOutputLine = [&](const std::string& line, bool isError) {
-                (isError ? run.err : run.out).push_back(line);
-            };
-            run.exitCode = platform::runProcessWatched(start, watch).exitCode;
-            return run;
-        };
-        const std::string where = text(cs) + " (библиотека Steam: " + text(steam) + ")";
-        const CliRun help = withHome({"--help"});
-        EXPECT_NE(std::find(help.out.begin(), help.out.end(), "  ЧН (cs): " + where),
-                  help.out.end());
-        EXPECT_NE(std::find(help.out.begin(), help.out.end(), "  ЗП (cop): не найдена"),
-                  help.out.end());
-
-        const CliRun unpack = withHome({"unpack", "--edition", "cs"});
-        ASSERT_GE(unpack.out.size(), 2u);
-        EXPECT_EQ(unpack.out[0], "Игра найдена: " + where);
-        EXPECT_EQ(unpack.out[1], "Папка с игрой: " + text(cs / "resources"));
-        EXPECT_FALSE(fs::exists(cs / "resources/converter.exe"));
-    }
-
-    TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
-        TempFolder tree;
-        // CS and CoP defaults hang off the install path, which this system has no registry for.
-        CliRun cancelled = cli({"build", "--edition", "cs", "--output", "out"}, tree.path());
-        EXPECT_EQ(cancelled.exitCode, 1);
-        EXPECT_EQ(cancelled.err, std::vector<std::string>{"Папка не выбрана."});
-        EXPECT_TRUE(cancelled.out.empty());
-
-        // SoC's default is "gamedata\" itself, taken from the current folder.
-        tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
-        tree.write("none.ini", "");
-        CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out",
-                          "--profile", "none.ini"},
-                         tree.path());
-        EXPECT_EQ(run.exitCode, 0);
-        const std::string& S = kormalt::testing::kSep;
-        EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S +
-                                                    "spawn_list.ltx"});
-        EXPECT_EQ(run.err.size(), 5u); // the five misc files
-        EXPECT_EQ(run.err.at(0), "Не найден файл gamedata" + S + "config" + S + "misc" + S +
-                                     "outfit.ltx" +
-                                     ". Восcтановлены значения по умолчанию для этого файла");
-        EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx")
-                      .rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0),
-                  0u);
-    }
-
-    TEST(Cli, FullBuildInstallsThePayload) {
-        ASSERT_TRUE(payloadComplete(kormalt::Edition::CoP));
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        tree.write("none.ini", "");
-        CliRun run =
-            cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-                 "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
-                 kormalt::testing::text(tree / "out")});
-        const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.out, std::vector<std::string>{kormalt::testing::text(list)});
-        EXPECT_EQ(tree.files("out/gamedata").size(), 7u);
-    }
-
-    TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        fs::create_directories(tree / "folder.ini");
-        for (const char* profile : {"missing.ini", "folder.ini"}) {
-            const std::string named = kormalt::testing::text(tree / profile);
-            CliRun run =
-                cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-                     "--profile", named, "--output", kormalt::testing::text(tree / "out")});
-            EXPECT_EQ(run.exitCode, 2) << profile;
-            ASSERT_EQ(run.err.size(), 1u) << profile;
-            EXPECT_NE(run.err[0].find("\"" + named + "\""), std::string::npos) << run.err[0];
-            EXPECT_FALSE(fs::exists(tree / "out")) << "nothing is written";
-        }
-
-        // A copy of the program in a folder without the profiles it looks for beside itself.
-        const fs::path lone = tree / "lone" / KORMALT_CLI_NAME;
-        fs::create_directories(lone.parent_path());
-        fs::copy_file(platform::programFolder() / KORMALT_CLI_NAME, lone);
-        platform::ProcessStart start;
-        start.program = lone;
-        start.args = {"build",
-                      "--edition",
-                      "cop",
-                      "--gamedata",
-                      kormalt::testing::text(tree / "gd"),
-                      "--list-only",
-                      "--output",
-                      kormalt::testing::text(tree / "out")};
-        std::vector<std::string> err;
-        platform::ProcessWatch watch;
-        watch.onOutputLine = [&](const std::string& line, bool isError) {
-            if (isError) {
-                err.push_back(line);
-            }
-        };
-        const platform::ProcessResult result = platform::runProcessWatched(start, watch);
-        EXPECT_EQ(result.exitCode, 0);
-        ASSERT_FALSE(err.empty());
-        EXPECT_NE(err[0].find(kormalt::testing::text(lone.parent_path() / "config_cop.ini")),
-                  std::string::npos)
-            << err[0];
-        EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx")
-                      .rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0),
-                  0u)
-            << "without a profile nothing is filtered";
-    }
-
-    TEST(Cli, ASecondBuildIntoTheSameFolderSaysSoAndTouchesNothing) {
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
-        // The other run is this test process; the command line is the second one.
-        const platform::FolderLock other = platform::FolderLock::tryLock(tree / "out");
-        ASSERT_TRUE(other.held());
-        const auto before = tree.files("out");
-        for (bool listOnly : {false, true}) {
-            std::vector<std::string> args{"build",
-                                          "--edition",
-                                          "cop",
-                                          "--gamedata",
-                                          kormalt::testing::text(tree / "gd"),
-                                          "--output",
-                                          kormalt::testing::text(tree / "out")};
-            if (listOnly) {
-                args.push_back("--list-only");
-            }
-            CliRun run = cli(args);
-            EXPECT_EQ(run.exitCode, 1);
-            ASSERT_FALSE(run.err.empty());
-            EXPECT_NE(run.err.back().find("другой запуск Kormalt"), std::string::npos)
-                << run.err.back();
             EXPECT_TRUE(run.out.empty());
-        }
-        EXPECT_EQ(tree.files("out"), before);
-        EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx"), "old");
-    }
-
-    // The message without the path it names holds no word of the system's language.
-    bool onlyOurWords(std::string message, const std::string& path) {
-        for (std::size_t at = message.find(path); at != std::string::npos;
-             at = message.find(path)) {
-            message.erase(at, path.size());
-        }
-        return std::none_of(message.begin(), message.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        });
-    }
-
-    TEST(Cli, PathErrorsSayTheirRealCauseInTheProgramsWords) {
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        const fs::path file = tree.write("a file", "x");
-        struct Case {
-            std::vector<std::string> args;
-            fs::path named;
-            std::string cause;
-        };
-        const std::string gd = kormalt::testing::text(tree / "gd");
-        const std::vector<Case> cases = {
-            {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(file)},
-             file,
-             "это файл, а не папка"},
-            {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(file / "gamedata")},
-             file / "gamedata",
-             kormalt::testing::kWindows ? "" : "часть пути — файл, а не папка"},
-            {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "none")},
-             tree / "none",
-             "нет такого файла или папки"},
-            {{"build", "--edition", "cop", "--gamedata",
-              kormalt::testing::text(tree / std::string(300, 'n') / std::string(300, 'n'))},
-             tree / std::string(300, 'n') / std::string(300, 'n'),
-             kormalt::testing::kWindows ? "" : "слишком длинный путь"},
-            {{"build", "--edition", "cop", "--gamedata", gd, "--output",
-              kormalt::testing::text(file / "out")},
-             file / "out",
-             kormalt::testing::kWindows ? "" : "часть пути — файл, а не папка"},
-            {{"unpack", "--edition", "cop", "--game-dir", kormalt::testing::text(file)},
-             file,
-             "это файл, а не папка"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.args.back());
-            CliRun run = cli(c.args);
-            EXPECT_EQ(run.exitCode, 1);
-            ASSERT_FALSE(run.err.empty());
-            const std::string& message = run.err.back();
-            const std::string named = kormalt::testing::text(c.named);
-            EXPECT_NE(message.find(named), std::string::npos) << message;
-            EXPECT_NE(message.find(c.cause), std::string::npos) << message;
-            EXPECT_TRUE(onlyOurWords(message, named)) << message;
+            ASSERT_GE(run.err.size(), 2u);
+            EXPECT_EQ(run.err[0], c.says);
+            EXPECT_EQ(
+                run.err[1].rfind(std::string("Использование: kormalt-cli ") + command + " ", 0), 0u)
+                << run.err[1];
         }
     }
+    // The options of one command are mistakes in another, told the same way.
+    const std::pair<std::vector<std::string>, std::string> foreign[] = {
+        {{"build", "--edition", "cop", "--game-dir", "x"}, "Неизвестный параметр: --game-dir"},
+        {{"unpack", "--edition", "cop", "--list-only"}, "Неизвестный параметр: --list-only"},
+        {{"uninstall", "--edition", "cop", "--from", "x"}, "Неизвестный параметр: --from"},
+        {{"build", "--edition", "cop", "--menu-key", "F13"},
+         "Неизвестная клавиша: F13 (нужна одна от F1 до F12)"},
+        {{"unpack", "--ww", "--edition", "soc", "--ww"}, "Параметр --ww указан больше одного раза"},
+        {{"build", "--list-only", "--edition", "cop", "--list-only"},
+         "Параметр --list-only указан больше одного раза"},
+    };
+    for (const auto& [args, says] : foreign) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 2);
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err[0], says);
+    }
+}
 
-#ifndef _WIN32
-    TEST(Cli, RunningOutOfMemoryEndsWithTheProgramsOwnMessage) {
-        TempFolder tree;
-        // 1.5 million section names: some 200 MB of work, under a limit of 100 MB.
-        std::string names;
-        names.reserve(18'000'000);
-        for (int i = 0; i < 1'500'000; ++i) {
-            const std::string number = std::to_string(10'000'000 + i);
-            names += "[s" + number + "]\n";
-        }
-        tree.write("gd/configs/weapons/weapons.ltx", names);
+TEST(Cli, HelpSaysWhereEachGameWasFound) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"unpack", "--help"}}) {
+        const CliRun run = cli(args);
+        EXPECT_EQ(run.exitCode, 0);
+        const auto header = std::find(run.out.begin(), run.out.end(),
+                                      "Папки игр на этом компьютере (реестр установщика игры, "
+                                      "библиотеки Steam, реестр GOG):");
+        ASSERT_NE(header, run.out.end()) << args.front();
+        ASSERT_EQ(run.out.end() - header, 4);
+        EXPECT_EQ(header[1].rfind("  ТЧ (soc): ", 0), 0u) << header[1];
+        EXPECT_EQ(header[2].rfind("  ЧН (cs): ", 0), 0u) << header[2];
+        EXPECT_EQ(header[3].rfind("  ЗП (cop): ", 0), 0u) << header[3];
+    }
+}
+
+TEST(Cli, AGameInTheHomeFoldersSteamIsNamedByHelpAndOfferedToUnpack) {
+    // The Steam folders under $HOME are where Steam for Linux keeps its libraries.
+    const fs::path env = "/usr/bin/env";
+    if (!fs::exists(env) || fs::path::preferred_separator != '/') {
+        GTEST_SKIP() << "no env program to run the program with another home folder";
+    }
+    TempFolder home;
+    const fs::path steam = home / ".local/share/Steam";
+    const fs::path cs = steam / "steamapps/common/STALKER Clear Sky";
+    home.write(".local/share/Steam/steamapps/common/STALKER Clear Sky/fsgame.ltx", "");
+    home.write(".local/share/Steam/steamapps/common/STALKER Clear Sky/resources/readme.db", "");
+    const auto withHome = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"HOME=" + text(home.path()), "WINEPREFIX=" + text(home / "none"),
+                                   text(platform::programFolder() / KORMALT_CLI_NAME)});
         platform::ProcessStart start;
-        start.program = "/bin/sh";
-        start.args = {"-c",
-                      "ulimit -v 102400 && exec \"$0\" \"$@\"",
-                      platform::pathToUtf8(platform::programFolder() / KORMALT_CLI_NAME),
-                      "build",
-                      "--edition",
-                      "cop",
-                      "--gamedata",
-                      kormalt::testing::text(tree / "gd"),
-                      "--list-only",
-                      "--output",
-                      kormalt::testing::text(tree / "out")};
-        std::vector<std::string> err;
+        start.program = env;
+        start.args = std::move(args);
+        CliRun run;
         platform::ProcessWatch watch;
         watch.onOutputLine = [&](const std::string& line, bool isError) {
-            if (isError) {
-                err.push_back(line);
-            }
+            (isError ? run.err : run.out).push_back(line);
         };
-        const platform::ProcessResult result = platform::runProcessWatched(start, watch);
-        EXPECT_EQ(result.exitCode, 1);
-        ASSERT_FALSE(err.empty());
-        EXPECT_EQ(err.back(),
-                  "Не хватило памяти, работа прервана. Закройте другие программы и начните снова.");
-        EXPECT_FALSE(fs::exists(tree / "out/gamedata/scripts/spawn_list.ltx"));
-    }
-#endif
+        run.exitCode = platform::runProcessWatched(start, watch).exitCode;
+        return run;
+    };
+    const std::string where = text(cs) + " (библиотека Steam: " + text(steam) + ")";
+    const CliRun help = withHome({"--help"});
+    EXPECT_NE(std::find(help.out.begin(), help.out.end(), "  ЧН (cs): " + where), help.out.end());
+    EXPECT_NE(std::find(help.out.begin(), help.out.end(), "  ЗП (cop): не найдена"),
+              help.out.end());
 
-    TEST(Cli, TheGamesOwnMainMenuScriptGetsTheChosenKeyAndTheBuildSaysSo) {
-        ASSERT_TRUE(payloadComplete(kormalt::Edition::CS));
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        const std::string own = "class \"main_menu\" (CUIScriptWnd)\r\n"
-                                "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
-                                "\tCUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\n"
-                                "\treturn true\r\nend\r\n";
-        tree.write("gd/scripts/ui_main_menu.script", own);
-        tree.write("none.ini", "");
-        const std::vector<std::string> build = {"build",
-                                                "--edition",
-                                                "cs",
-                                                "--gamedata",
-                                                text(tree / "gd"),
-                                                "--profile",
-                                                text(tree / "none.ini"),
-                                                "--output",
-                                                text(tree / "out")};
-        const fs::path written = tree / "out/gamedata/scripts/ui_main_menu.script";
+    const CliRun unpack = withHome({"unpack", "--edition", "cs"});
+    ASSERT_GE(unpack.out.size(), 2u);
+    EXPECT_EQ(unpack.out[0], "Игра найдена: " + where);
+    EXPECT_EQ(unpack.out[1], "Папка с игрой: " + text(cs / "resources"));
+    EXPECT_FALSE(fs::exists(cs / "resources/converter.exe"));
+}
 
-        std::vector<std::string> args = build;
-        args.insert(args.end(), {"--menu-key", "f3"});
-        CliRun run = cli(args);
-        EXPECT_EQ(run.exitCode, 0);
-        ASSERT_FALSE(run.err.empty());
-        EXPECT_EQ(run.err.back(),
-                  "Записан свой ui_main_menu.script игры: в main_menu:OnKeyboard "
-                  "добавлено открытие меню спавна клавишей F3; остальное в скрипте не "
-                  "изменено.");
-        const std::string hooked = readFile(written);
-        EXPECT_NE(hooked.find("dik == DIK_keys.DIK_F3 then"), std::string::npos) << hooked;
-        // Lines added after the handler's header; the script's own bytes around them as they were.
-        const std::size_t body = own.find("\tCUI");
-        EXPECT_EQ(hooked.substr(0, body), own.substr(0, body));
-        EXPECT_EQ(hooked.substr(hooked.size() - (own.size() - body)), own.substr(body));
+TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
+    TempFolder tree;
+    // CS and CoP defaults hang off the install path, which this system has no registry for.
+    CliRun cancelled = cli({"build", "--edition", "cs", "--output", "out"}, tree.path());
+    EXPECT_EQ(cancelled.exitCode, 1);
+    EXPECT_EQ(cancelled.err, std::vector<std::string>{"Папка не выбрана."});
+    EXPECT_TRUE(cancelled.out.empty());
 
-        args.push_back("--carried-menu");
-        run = cli(args);
-        EXPECT_EQ(run.exitCode, 0);
-        ASSERT_FALSE(run.err.empty());
-        EXPECT_NE(run.err.back().find("клавишей F3."), std::string::npos) << run.err.back();
-        const auto* carried = kormalt::payload::findCarried("DATA", "mainmenucs");
-        std::string expected(reinterpret_cast<const char*>(carried->data), carried->size);
-        expected.replace(expected.find("DIK_keys.DIK_F1") + 9, 6, "DIK_F3");
-        EXPECT_EQ(readFile(written), expected);
-        EXPECT_EQ(readFile(tree / "gd/scripts/ui_main_menu.script"), own);
-    }
+    // SoC's default is "gamedata\" itself, taken from the current folder.
+    tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("none.ini", "");
+    CliRun run = cli(
+        {"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"},
+        tree.path());
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string& S = kormalt::testing::kSep;
+    EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S +
+                                                "spawn_list.ltx"});
+    EXPECT_EQ(run.err.size(), 5u); // the five misc files
+    EXPECT_EQ(run.err.at(0), "Не найден файл gamedata" + S + "config" + S + "misc" + S +
+                                 "outfit.ltx" +
+                                 ". Восcтановлены значения по умолчанию для этого файла");
+    EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx")
+                  .rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0),
+              0u);
+}
 
-    TEST(Cli, InstallIntoTheGameAndUninstallAgain) {
-        ASSERT_TRUE(payloadComplete(kormalt::Edition::SoC));
-        TempFolder tree;
-        tree.write("gd/config/weapons/weapons.ltx", "[wpn_x]\r\n");
-        tree.write("none.ini", "");
-        ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--profile",
-                       text(tree / "none.ini"), "--output", text(tree / "out")})
-                      .exitCode,
-                  0);
-        const fs::path game = tree / "SoC game";
-        tree.write("SoC game/fsgame.ltx", "");
-        tree.write("SoC game/gamedata.db0", "");
-        tree.write("SoC game/gamedata/scripts/ui_main_menu.script", "-- mod\r\n");
-        const std::vector<std::string> before = tree.files("SoC game");
+TEST(Cli, FullBuildInstallsThePayload) {
+    ASSERT_TRUE(payloadComplete(kormalt::Edition::CoP));
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("none.ini", "");
+    CliRun run =
+        cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
+             "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
+             kormalt::testing::text(tree / "out")});
+    const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::vector<std::string>{kormalt::testing::text(list)});
+    EXPECT_EQ(tree.files("out/gamedata").size(), 7u);
+}
 
-        // Not a game folder: nothing is written.
-        tree.write("downloads/readme.txt", "");
-        CliRun wrong = cli({"install", "--edition", "soc", "--game-dir", text(tree / "downloads"),
-                            "--from", text(tree / "out")});
-        EXPECT_EQ(wrong.exitCode, 1);
-        EXPECT_EQ(wrong.err,
-                  std::vector<std::string>{"Папка «" + text(tree / "downloads") +
-                                           "» не похожа на папку игры ТЧ: в ней нет файла "
-                                           "fsgame.ltx. Ничего не записано."});
-        EXPECT_EQ(tree.files("downloads"), std::vector<std::string>{"readme.txt"});
-        // A build of one game is not put into another's.
-        CliRun other = cli({"install", "--edition", "cop", "--game-dir", text(game), "--from",
-                            text(tree / "out")});
-        EXPECT_EQ(other.exitCode, 1);
-        ASSERT_EQ(other.err.size(), 1u);
-        EXPECT_NE(other.err[0].find("меню спавна для ТЧ, а не для ЗП"), std::string::npos);
-
-        CliRun installed = cli({"install", "--edition", "soc", "--game-dir", text(game), "--from",
-                                text(tree / "out")});
-        EXPECT_EQ(installed.exitCode, 0);
-        ASSERT_EQ(installed.out.size(), 1u);
-        EXPECT_EQ(installed.out[0].rfind("Меню спавна ТЧ установлено в папку игры «" + text(game) +
-                                             "»: записано файлов: 5. Заменённые файлы игры (1) "
-                                             "сохранены в «" +
-                                             text(game / "kormalt-backup"),
-                                         0),
-                  0u)
-            << installed.out[0];
-        EXPECT_EQ(readFile(game / "gamedata/scripts/spawn_list.ltx"),
-                  readFile(tree / "out/gamedata/scripts/spawn_list.ltx"));
-
-        CliRun removed = cli({"uninstall", "--edition", "soc", "--game-dir", text(game)});
-        EXPECT_EQ(removed.exitCode, 0);
-        ASSERT_EQ(removed.out.size(), 1u);
-        EXPECT_EQ(removed.out[0], "Меню спавна удалено из папки игры «" + text(game) +
-                                      "»: возвращено прежних файлов игры: 1, удалено файлов: 4.");
-        EXPECT_EQ(tree.files("SoC game"), before);
-        EXPECT_EQ(readFile(game / "gamedata/scripts/ui_main_menu.script"), "-- mod\r\n");
-
-        CliRun again = cli({"uninstall", "--edition", "soc", "--game-dir", text(game)});
-        EXPECT_EQ(again.exitCode, 0);
-        EXPECT_EQ(again.out,
-                  std::vector<std::string>{"Удалять нечего: в папке игры «" + text(game) +
-                                           "» нет записи об установке меню спавна."});
-    }
-
-    TEST(Cli, ForeignOutputFolderIsLeftAlone) {
-        TempFolder tree;
-        tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
-        tree.write("out/gamedata/textures/x.dds", "mod");
+TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    fs::create_directories(tree / "folder.ini");
+    for (const char* profile : {"missing.ini", "folder.ini"}) {
+        const std::string named = kormalt::testing::text(tree / profile);
         CliRun run =
             cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-                 "--output", kormalt::testing::text(tree / "out")});
+                 "--profile", named, "--output", kormalt::testing::text(tree / "out")});
+        EXPECT_EQ(run.exitCode, 2) << profile;
+        ASSERT_EQ(run.err.size(), 1u) << profile;
+        EXPECT_NE(run.err[0].find("\"" + named + "\""), std::string::npos) << run.err[0];
+        EXPECT_FALSE(fs::exists(tree / "out")) << "nothing is written";
+    }
+
+    // A copy of the program in a folder without the profiles it looks for beside itself.
+    const fs::path lone = tree / "lone" / KORMALT_CLI_NAME;
+    fs::create_directories(lone.parent_path());
+    fs::copy_file(platform::programFolder() / KORMALT_CLI_NAME, lone);
+    platform::ProcessStart start;
+    start.program = lone;
+    start.args = {"build",
+                  "--edition",
+                  "cop",
+                  "--gamedata",
+                  kormalt::testing::text(tree / "gd"),
+                  "--list-only",
+                  "--output",
+                  kormalt::testing::text(tree / "out")};
+    std::vector<std::string> err;
+    platform::ProcessWatch watch;
+    watch.onOutputLine = [&](const std::string& line, bool isError) {
+        if (isError) {
+            err.push_back(line);
+        }
+    };
+    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_FALSE(err.empty());
+    EXPECT_NE(err[0].find(kormalt::testing::text(lone.parent_path() / "config_cop.ini")),
+              std::string::npos)
+        << err[0];
+    EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx")
+                  .rfind("[weapons]\r\nwpn_x\r\n[ammo]\r\nwpn_x\r\n", 0),
+              0u)
+        << "without a profile nothing is filtered";
+}
+
+TEST(Cli, ASecondBuildIntoTheSameFolderSaysSoAndTouchesNothing) {
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
+    // The other run is this test process; the command line is the second one.
+    const platform::FolderLock other = platform::FolderLock::tryLock(tree / "out");
+    ASSERT_TRUE(other.held());
+    const auto before = tree.files("out");
+    for (bool listOnly : {false, true}) {
+        std::vector<std::string> args{"build",
+                                      "--edition",
+                                      "cop",
+                                      "--gamedata",
+                                      kormalt::testing::text(tree / "gd"),
+                                      "--output",
+                                      kormalt::testing::text(tree / "out")};
+        if (listOnly) {
+            args.push_back("--list-only");
+        }
+        CliRun run = cli(args);
         EXPECT_EQ(run.exitCode, 1);
         ASSERT_FALSE(run.err.empty());
-        EXPECT_NE(run.err.back().find(kormalt::testing::text(tree / "out/gamedata")),
-                  std::string::npos)
+        EXPECT_NE(run.err.back().find("другой запуск Kormalt"), std::string::npos)
             << run.err.back();
-        EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
+        EXPECT_TRUE(run.out.empty());
     }
+    EXPECT_EQ(tree.files("out"), before);
+    EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx"), "old");
+}
 
-    TEST(Cli, UnpackOfAFolderWithoutArchivesSaysSo) {
-        TempFolder tree;
-        tree.write("readme.txt", "no archives here\r\n");
-        CliRun run =
-            cli({"unpack", "--edition", "cop", "--game-dir", platform::pathToUtf8(tree.path())});
-        EXPECT_EQ(run.exitCode, 0);
-        ASSERT_EQ(run.err.size(), 1u);
-        EXPECT_NE(run.err[0].find("нет \"resources\" или \"configs\""), std::string::npos)
-            << run.err[0];
-        EXPECT_NE(std::find(run.out.begin(), run.out.end(), "Все!!!"), run.out.end());
-        EXPECT_FALSE(fs::exists(tree / "converter.exe"));
+// The message without the path it names holds no word of the system's language.
+bool onlyOurWords(std::string message, const std::string& path) {
+    for (std::size_t at = message.find(path); at != std::string::npos; at = message.find(path)) {
+        message.erase(at, path.size());
     }
+    return std::none_of(message.begin(), message.end(),
+                        [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
+
+TEST(Cli, PathErrorsSayTheirRealCauseInTheProgramsWords) {
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    const fs::path file = tree.write("a file", "x");
+    struct Case {
+        std::vector<std::string> args;
+        fs::path named;
+        std::string cause;
+    };
+    const std::string gd = kormalt::testing::text(tree / "gd");
+    const std::vector<Case> cases = {
+        {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(file)},
+         file,
+         "это файл, а не папка"},
+        {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(file / "gamedata")},
+         file / "gamedata",
+         kormalt::testing::kWindows ? "" : "часть пути — файл, а не папка"},
+        {{"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "none")},
+         tree / "none",
+         "нет такого файла или папки"},
+        {{"build", "--edition", "cop", "--gamedata",
+          kormalt::testing::text(tree / std::string(300, 'n') / std::string(300, 'n'))},
+         tree / std::string(300, 'n') / std::string(300, 'n'),
+         kormalt::testing::kWindows ? "" : "слишком длинный путь"},
+        {{"build", "--edition", "cop", "--gamedata", gd, "--output",
+          kormalt::testing::text(file / "out")},
+         file / "out",
+         kormalt::testing::kWindows ? "" : "часть пути — файл, а не папка"},
+        {{"unpack", "--edition", "cop", "--game-dir", kormalt::testing::text(file)},
+         file,
+         "это файл, а не папка"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        CliRun run = cli(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_FALSE(run.err.empty());
+        const std::string& message = run.err.back();
+        const std::string named = kormalt::testing::text(c.named);
+        EXPECT_NE(message.find(named), std::string::npos) << message;
+        EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+        EXPECT_TRUE(onlyOurWords(message, named)) << message;
+    }
+}
+
+#ifndef _WIN32
+TEST(Cli, RunningOutOfMemoryEndsWithTheProgramsOwnMessage) {
+    TempFolder tree;
+    // 1.5 million section names: some 200 MB of work, under a limit of 100 MB.
+    std::string names;
+    names.reserve(18'000'000);
+    for (int i = 0; i < 1'500'000; ++i) {
+        const std::string number = std::to_string(10'000'000 + i);
+        names += "[s" + number + "]\n";
+    }
+    tree.write("gd/configs/weapons/weapons.ltx", names);
+    platform::ProcessStart start;
+    start.program = "/bin/sh";
+    start.args = {"-c",
+                  "ulimit -v 102400 && exec \"$0\" \"$@\"",
+                  platform::pathToUtf8(platform::programFolder() / KORMALT_CLI_NAME),
+                  "build",
+                  "--edition",
+                  "cop",
+                  "--gamedata",
+                  kormalt::testing::text(tree / "gd"),
+                  "--list-only",
+                  "--output",
+                  kormalt::testing::text(tree / "out")};
+    std::vector<std::string> err;
+    platform::ProcessWatch watch;
+    watch.onOutputLine = [&](const std::string& line, bool isError) {
+        if (isError) {
+            err.push_back(line);
+        }
+    };
+    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(),
+              "Не хватило памяти, работа прервана. Закройте другие программы и начните снова.");
+    EXPECT_FALSE(fs::exists(tree / "out/gamedata/scripts/spawn_list.ltx"));
+}
+#endif
+
+TEST(Cli, TheGamesOwnMainMenuScriptGetsTheChosenKeyAndTheBuildSaysSo) {
+    ASSERT_TRUE(payloadComplete(kormalt::Edition::CS));
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    const std::string own = "class \"main_menu\" (CUIScriptWnd)\r\n"
+                            "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
+                            "\tCUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\n"
+                            "\treturn true\r\nend\r\n";
+    tree.write("gd/scripts/ui_main_menu.script", own);
+    tree.write("none.ini", "");
+    const std::vector<std::string> build = {"build",
+                                            "--edition",
+                                            "cs",
+                                            "--gamedata",
+                                            text(tree / "gd"),
+                                            "--profile",
+                                            text(tree / "none.ini"),
+                                            "--output",
+                                            text(tree / "out")};
+    const fs::path written = tree / "out/gamedata/scripts/ui_main_menu.script";
+
+    std::vector<std::string> args = build;
+    args.insert(args.end(), {"--menu-key", "f3"});
+    CliRun run = cli(args);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), "Записан свой ui_main_menu.script игры: в main_menu:OnKeyboard "
+                              "добавлено открытие меню спавна клавишей F3; остальное в скрипте не "
+                              "изменено.");
+    const std::string hooked = readFile(written);
+    EXPECT_NE(hooked.find("dik == DIK_keys.DIK_F3 then"), std::string::npos) << hooked;
+    // Lines added after the handler's header; the script's own bytes around them as they were.
+    const std::size_t body = own.find("\tCUI");
+    EXPECT_EQ(hooked.substr(0, body), own.substr(0, body));
+    EXPECT_EQ(hooked.substr(hooked.size() - (own.size() - body)), own.substr(body));
+
+    args.push_back("--carried-menu");
+    run = cli(args);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.back().find("клавишей F3."), std::string::npos) << run.err.back();
+    const auto* carried = kormalt::payload::findCarried("DATA", "mainmenucs");
+    std::string expected(reinterpret_cast<const char*>(carried->data), carried->size);
+    expected.replace(expected.find("DIK_keys.DIK_F1") + 9, 6, "DIK_F3");
+    EXPECT_EQ(readFile(written), expected);
+    EXPECT_EQ(readFile(tree / "gd/scripts/ui_main_menu.script"), own);
+}
+
+TEST(Cli, InstallIntoTheGameAndUninstallAgain) {
+    ASSERT_TRUE(payloadComplete(kormalt::Edition::SoC));
+    TempFolder tree;
+    tree.write("gd/config/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("none.ini", "");
+    ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--profile",
+                   text(tree / "none.ini"), "--output", text(tree / "out")})
+                  .exitCode,
+              0);
+    const fs::path game = tree / "SoC game";
+    tree.write("SoC game/fsgame.ltx", "");
+    tree.write("SoC game/gamedata.db0", "");
+    tree.write("SoC game/gamedata/scripts/ui_main_menu.script", "-- mod\r\n");
+    const std::vector<std::string> before = tree.files("SoC game");
+
+    // Not a game folder: nothing is written.
+    tree.write("downloads/readme.txt", "");
+    CliRun wrong = cli({"install", "--edition", "soc", "--game-dir", text(tree / "downloads"),
+                        "--from", text(tree / "out")});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, std::vector<std::string>{"Папка «" + text(tree / "downloads") +
+                                                  "» не похожа на папку игры ТЧ: в ней нет файла "
+                                                  "fsgame.ltx. Ничего не записано."});
+    EXPECT_EQ(tree.files("downloads"), std::vector<std::string>{"readme.txt"});
+    // A build of one game is not put into another's.
+    CliRun other = cli(
+        {"install", "--edition", "cop", "--game-dir", text(game), "--from", text(tree / "out")});
+    EXPECT_EQ(other.exitCode, 1);
+    ASSERT_EQ(other.err.size(), 1u);
+    EXPECT_NE(other.err[0].find("меню спавна для ТЧ, а не для ЗП"), std::string::npos);
+
+    CliRun installed = cli(
+        {"install", "--edition", "soc", "--game-dir", text(game), "--from", text(tree / "out")});
+    EXPECT_EQ(installed.exitCode, 0);
+    ASSERT_EQ(installed.out.size(), 1u);
+    EXPECT_EQ(installed.out[0].rfind("Меню спавна ТЧ установлено в папку игры «" + text(game) +
+                                         "»: записано файлов: 5. Заменённые файлы игры (1) "
+                                         "сохранены в «" +
+                                         text(game / "kormalt-backup"),
+                                     0),
+              0u)
+        << installed.out[0];
+    EXPECT_EQ(readFile(game / "gamedata/scripts/spawn_list.ltx"),
+              readFile(tree / "out/gamedata/scripts/spawn_list.ltx"));
+
+    CliRun removed = cli({"uninstall", "--edition", "soc", "--game-dir", text(game)});
+    EXPECT_EQ(removed.exitCode, 0);
+    ASSERT_EQ(removed.out.size(), 1u);
+    EXPECT_EQ(removed.out[0], "Меню спавна удалено из папки игры «" + text(game) +
+                                  "»: возвращено прежних файлов игры: 1, удалено файлов: 4.");
+    EXPECT_EQ(tree.files("SoC game"), before);
+    EXPECT_EQ(readFile(game / "gamedata/scripts/ui_main_menu.script"), "-- mod\r\n");
+
+    CliRun again = cli({"uninstall", "--edition", "soc", "--game-dir", text(game)});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, std::vector<std::string>{"Удалять нечего: в папке игры «" + text(game) +
+                                                  "» нет записи об установке меню спавна."});
+}
+
+TEST(Cli, ForeignOutputFolderIsLeftAlone) {
+    TempFolder tree;
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("out/gamedata/textures/x.dds", "mod");
+    CliRun run =
+        cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
+             "--output", kormalt::testing::text(tree / "out")});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.back().find(kormalt::testing::text(tree / "out/gamedata")), std::string::npos)
+        << run.err.back();
+    EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
+}
+
+TEST(Cli, UnpackOfAFolderWithoutArchivesSaysSo) {
+    TempFolder tree;
+    tree.write("readme.txt", "no archives here\r\n");
+    CliRun run =
+        cli({"unpack", "--edition", "cop", "--game-dir", platform::pathToUtf8(tree.path())});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.err.size(), 1u);
+    EXPECT_NE(run.err[0].find("нет \"resources\" или \"configs\""), std::string::npos)
+        << run.err[0];
+    EXPECT_NE(std::find(run.out.begin(), run.out.end(), "Все!!!"), run.out.end());
+    EXPECT_FALSE(fs::exists(tree / "converter.exe"));
+}
 
 } // namespace
