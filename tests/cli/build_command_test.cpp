@@ -155,6 +155,14 @@ TEST(Cli, SpeaksEnglishWhenAskedWithTheSameExitStatus) {
 // The messages of a build in English, the core's included: not one Russian word left.
 TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
     TempFolder tree;
+    // The test's folder has Russian letters in its name on purpose; they are not the program's.
+    const auto withoutFolder = [&](std::string line) {
+        const std::string folder = kormalt::testing::text(tree.path());
+        for (std::size_t at = line.find(folder); at != std::string::npos; at = line.find(folder)) {
+            line.replace(at, folder.size(), "<tree>");
+        }
+        return line;
+    };
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
     const CliRun run = cli({"--lang", "en", "build", "--edition", "cop", "--gamedata",
@@ -165,14 +173,14 @@ TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err[0].rfind("File ", 0), 0u) << run.err[0];
     for (const std::string& line : run.err) {
-        EXPECT_FALSE(russianLetters(line)) << line;
+        EXPECT_FALSE(russianLetters(withoutFolder(line))) << line;
     }
     const CliRun second = cli({"install", "--lang", "en", "--edition", "cop", "--game-dir",
                                kormalt::testing::text(tree / "nogame"), "--from",
                                kormalt::testing::text(tree / "out")});
     EXPECT_EQ(second.exitCode, 1);
     for (const std::string& line : second.err) {
-        EXPECT_FALSE(russianLetters(line)) << line;
+        EXPECT_FALSE(russianLetters(withoutFolder(line))) << line;
     }
 }
 

@@ -75,7 +75,7 @@ TEST(Catalogue, EveryEntryHasItsEnglish) {
 
 TEST_F(InEnglish, FixedTextsAndPatterns) {
     EXPECT_EQ(i18n::tr("Папка не выбрана."), "No folder chosen.");
-    EXPECT_EQ(i18n::trf("Неизвестный параметр \"%1\".", {"--x"}), "Unknown option \"--x\".");
+    EXPECT_EQ(i18n::trf("Неизвестный параметр: %1", {"--x"}), "Unknown option: --x");
     EXPECT_EQ(i18n::trf("%1 из %2 файлов", {"3", "10"}), "3 of 10 files");
     // a text without an entry stays Russian and is noted
     EXPECT_EQ(i18n::tr("Такого текста нет"), "Такого текста нет");
