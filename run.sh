@@ -8,5 +8,5 @@ cmake --build --preset default --parallel "$(nproc)"
 out="build/default/example-output"
 rm -rf "$out"
 mkdir -p "$out"
-build/default/bin/kormalt-cli build --edition cop --gamedata examples/cop/gamedata \
+build/default/bin/kormalt-cli build --edition cop --gamedata examples/cop/gamedata --classic \
     --profile build/default/bin/config_cop.ini --output "$out"

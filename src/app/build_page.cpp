@@ -10,6 +10,7 @@
 #include "platform/platform.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -62,6 +63,21 @@ void BuildPage::buildLayout() {
                                                  "заменяемые файлы игры сохраняются в папке "
                                                  "kormalt-backup в папке игры"));
     anchors->place(m_installButton, QRect(4, 144, 104, 25));
+    m_listSourceChoice = new QComboBox(this);
+    m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
+    m_listSourceChoice->addItem(
+        QString(), static_cast<int>(kormalt::spawnlist::ListSource::WholeConfiguration));
+    m_listSourceChoice->addItem(QString(),
+                                static_cast<int>(kormalt::spawnlist::ListSource::Classic));
+    retranslateListSources();
+    setShownToolTip(
+        m_listSourceChoice,
+        QT_TRANSLATE_NOOP("kormalt",
+                          "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры "
+                          "(system.ltx и всё, что он подключает), как её читает игра, с правилами "
+                          "платформ модов. По профилю: классическая сборка из шести файлов игры с "
+                          "фильтрами config_*.ini"));
+    anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
     m_uninstallButton =
         makeButton(this, "uninstallButton", QT_TRANSLATE_NOOP("kormalt", "Удалить из игры"));
     setShownToolTip(m_uninstallButton,
@@ -78,6 +94,18 @@ void BuildPage::buildLayout() {
     anchors->place(m_cover, QRect(8, 229, 75, 96));
 }
 
+void BuildPage::retranslateListSources() {
+    m_listSourceChoice->setItemText(0, tx(QT_TRANSLATE_NOOP("kormalt", "Вся игра")));
+    m_listSourceChoice->setItemText(1, tx(QT_TRANSLATE_NOOP("kormalt", "По профилю")));
+}
+
+void BuildPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateListSources();
+    }
+    QWidget::changeEvent(event);
+}
+
 QPixmap BuildPage::cover() const {
     return m_cover->pixmap();
 }
@@ -88,6 +116,8 @@ void BuildPage::startBuild(kormalt::Edition edition) {
     kormalt::spawnlist::BuildOptions options = m_options;
     options.menuKey =
         static_cast<kormalt::menuhook::MenuKey>(m_menuKeyChoice->currentData().toInt());
+    options.source =
+        static_cast<kormalt::spawnlist::ListSource>(m_listSourceChoice->currentData().toInt());
     task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr), edition,
                  options = std::move(options)]() mutable {
         kormalt::spawnlist::runBuild(edition, port, options);
@@ -149,6 +179,7 @@ void BuildPage::blockRunButtons(bool blocked) {
         button->setEnabled(!blocked);
     }
     m_menuKeyChoice->setEnabled(!blocked);
+    m_listSourceChoice->setEnabled(!blocked);
 }
 
 } // namespace kormalt::app

@@ -5,8 +5,10 @@
 // "TabSheet1" the page, "Button1", "Button5" and "Button2" the SoC, CS and CoP buttons, "Memo1"
 // the spawn list, "ProgressBar2" a bar that no build moves, "Image1" the cover; beside the build
 // buttons "menuKeyChoice" (with its caption "menuKeyCaption") picks the key that opens the spawn
-// menu from the game's main menu, and "installButton" and "uninstallButton" put the build's
-// output into the game and take it out again.
+// menu from the game's main menu, "listSourceChoice" whether the list
+// is read from the game's whole configuration or built by the filter profile (the classic build),
+// and "installButton" and "uninstallButton" put the build's output into the game and take it out
+// again.
 
 #include "core/edition.hpp"
 #include "spawnlist/spawn_build.hpp"
@@ -35,6 +37,9 @@ public:
     // The game's cover picture.
     QPixmap cover() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // Starts the edition's build; does nothing while a task is under way.
     void startBuild(kormalt::Edition edition);
@@ -44,6 +49,7 @@ private:
     void startInstall();
     void startUninstall();
     void buildLayout();
+    void retranslateListSources();
     void blockRunButtons(bool blocked);
 
     TaskRunner& m_tasks;
@@ -52,6 +58,7 @@ private:
     QPushButton* m_buildCopButton = nullptr;
     QPushButton* m_buildCsButton = nullptr;
     QComboBox* m_menuKeyChoice = nullptr;
+    QComboBox* m_listSourceChoice = nullptr;
     QPushButton* m_installButton = nullptr;
     QPushButton* m_uninstallButton = nullptr;
     QPlainTextEdit* m_spawnListBox = nullptr;

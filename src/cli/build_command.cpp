@@ -18,15 +18,18 @@ namespace kormalt::cli {
 namespace {
 
 constexpr const char* kBuildUsage =
-    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-    "                                 [--output ПАПКА] [--list-only]\n"
+    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--classic]\n"
+    "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
     "                                 [--menu-key F1..F12] [--carried-menu]\n"
     "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
     "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
     "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
     "                  найденной игры\n"
-    "  --profile       профиль фильтров; без него config_shoc.ini, config_cs.ini или\n"
-    "                  config_cop.ini рядом с программой\n"
+    "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
+    "                  что он подключает), как её читает игра\n"
+    "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
+    "  --profile       профиль фильтров классической сборки (только с --classic); без него\n"
+    "                  config_shoc.ini, config_cs.ini или config_cop.ini рядом с программой\n"
     "  --output        папка, в которой создаётся gamedata; без неё — папка программы\n"
     "  --list-only     записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n"
     "  --menu-key      клавиша, которой меню спавна открывается в главном меню игры; без неё F1\n"
@@ -60,6 +63,7 @@ int buildCommand(const Args& args) {
                                                {"--output", true},
                                                {"--menu-key", true},
                                                {"--list-only"},
+                                               {"--classic"},
                                                {"--carried-menu"}});
     if (parsed.help) {
         std::cout << i18n::tr(kBuildUsage);
@@ -70,6 +74,11 @@ int buildCommand(const Args& args) {
         return usageError(*parsed.mistake, kBuildUsage);
     }
     spawnlist::BuildOptions options;
+    options.source = parsed.has("--classic") ? spawnlist::ListSource::Classic
+                                             : spawnlist::ListSource::WholeConfiguration;
+    if (parsed.has("--profile") && options.source != spawnlist::ListSource::Classic) {
+        return usageError({UsageMistakeKind::ProfileNeedsClassic, {}}, kBuildUsage);
+    }
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
@@ -97,7 +106,7 @@ int buildCommand(const Args& args) {
             return 1;
         }
     }
-    if (!options.profileRequired) {
+    if (!options.profileRequired && options.source == spawnlist::ListSource::Classic) {
         const std::filesystem::path profile =
             platform::programFolder() / std::string(editionInfo(*edition).profile);
         if (!platform::fileExists(profile)) {

@@ -16,6 +16,9 @@ std::string usageMistakeText(const UsageMistake& mistake) {
         return "Не указана игра: --edition soc|cs|cop";
     case UsageMistakeKind::UnknownEdition:
         return "Неизвестная игра: " + mistake.subject + " (нужно soc, cs или cop)";
+    case UsageMistakeKind::ProfileNeedsClassic:
+        return "Профиль фильтров (--profile) бывает только у классической сборки: добавьте "
+               "--classic";
     case UsageMistakeKind::UnknownMenuKey:
         return "Неизвестная клавиша: " + mistake.subject + " (нужна одна от F1 до F12)";
     }

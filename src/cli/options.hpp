@@ -20,12 +20,13 @@ struct OptionSpec {
 };
 
 enum class UsageMistakeKind {
-    UnknownOption,  // subject: the argument
-    RepeatedOption, // subject: the option
-    MissingValue,   // subject: the option
-    MissingEdition, // no subject
-    UnknownEdition, // subject: the value given
-    UnknownMenuKey, // subject: the value given
+    UnknownOption,       // subject: the argument
+    RepeatedOption,      // subject: the option
+    MissingValue,        // subject: the option
+    MissingEdition,      // no subject
+    UnknownEdition,      // subject: the value given
+    UnknownMenuKey,      // subject: the value given
+    ProfileNeedsClassic, // --profile without --classic; no subject
 };
 
 struct UsageMistake {

@@ -5,7 +5,9 @@
 #include "platform/platform.hpp"
 
 #include <cstdlib>
+#include <string>
 #include <system_error>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -115,21 +117,24 @@ std::optional<VdfNode> readVdfFile(const fs::path& file) {
 }
 
 // The Steam folder itself and every library its libraryfolders.vdf lists, each once.
-std::vector<fs::path> steamLibraries(const fs::path& steam, std::vector<fs::path>& seen) {
+// `seen` holds the libraries met so far, as their canonical spelling.
+std::vector<fs::path> steamLibraries(const fs::path& steam,
+                                     std::unordered_set<fs::path::string_type>& seen) {
     std::vector<fs::path> libraries;
     auto add = [&](const fs::path& library) {
+        // A library that is no folder holds no game: one look, before anything else is asked of
+        // it (the file may list tens of thousands).
         std::error_code ec;
+        if (!fs::is_directory(library, ec)) {
+            return;
+        }
         fs::path key = fs::weakly_canonical(library, ec);
         if (ec) {
             key = library;
         }
-        for (const auto& s : seen) {
-            if (s == key) {
-                return;
-            }
+        if (seen.insert(key.lexically_normal().native()).second) {
+            libraries.push_back(library);
         }
-        seen.push_back(key);
-        libraries.push_back(library);
     };
     add(steam);
     const auto steamapps = childNoCase(steam, "steamapps");
@@ -206,7 +211,7 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
         }
     }
     steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
-    std::vector<fs::path> seen;
+    std::unordered_set<fs::path::string_type> seen;
     for (const auto& steam : steamFolders) {
         for (const auto& library : steamLibraries(steam, seen)) {
             for (const auto& folder : gameFoldersIn(library, facts)) {

@@ -31,9 +31,17 @@ bool isBlank(char c) {
 class Scanner {
 public:
     Scanner(std::string_view text, const ScanOptions& options)
-        : m_text(text), m_pos(options.start), m_engineComments(options.engineComments) {}
+        : m_text(text), m_pos(options.start), m_engineComments(options.engineComments),
+          m_tokens(options.tokens) {}
 
-    ScanResult run() {
+    ScanResult run(std::size_t expectedTokens) {
+        if (m_text.size() > kMaxScanBytes) {
+            fail(0, "text too large");
+            return std::move(m_result);
+        }
+        if (m_tokens) {
+            m_result.tokens.reserve(expectedTokens);
+        }
         while (!m_result.error && m_pos < m_text.size()) {
             step();
         }
@@ -48,8 +56,19 @@ private:
         m_result.error = ScanError{offset, std::move(what)};
     }
 
-    void add(TokenKind kind, std::size_t begin, std::size_t end, std::string text) {
-        m_result.tokens.push_back(Token{kind, begin, end, std::move(text)});
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    void add(TokenKind kind, std::size_t begin, std::size_t end, std::string_view text) {
+        ++m_result.tokenCount;
+        if (m_tokens) {
+            m_result.tokens.push_back(Token{text.data(), static_cast<std::uint32_t>(text.size()),
+                                            static_cast<std::uint32_t>(begin),
+                                            static_cast<std::uint32_t>(end), kind});
+        }
+    }
+    void add(TokenKind kind, std::size_t begin, std::size_t end) {
+        add(kind, begin, end, m_text.substr(begin, end - begin));
     }
 
     // The level of a long bracket opening at `pos` ("[", "=" * level, "["): the level, -1 for a
@@ -71,7 +90,7 @@ private:
     // Skips a long bracket of `level` opening at `pos`; returns the offset after its closing
     // bracket, or npos when it never closes. `value` receives the content (the first line break
     // dropped, as Lua does).
-    std::size_t skipLong(std::size_t pos, int level, std::string* value) const {
+    std::size_t skipLong(std::size_t pos, int level, std::string_view* value) const {
         std::size_t p = pos + static_cast<std::size_t>(level) + 2;
         std::size_t contentBegin = p;
         if (isNewline(at(p)) && !atEnd(p)) {
@@ -88,7 +107,7 @@ private:
             return std::string_view::npos;
         }
         if (value) {
-            value->assign(m_text.substr(contentBegin, close - contentBegin));
+            *value = m_text.substr(contentBegin, close - contentBegin);
         }
         return close + closing.size();
     }
@@ -107,13 +126,13 @@ private:
         if (c == '[') {
             const int level = bracketLevel(m_pos);
             if (level >= 0) {
-                std::string value;
+                std::string_view value;
                 const std::size_t end = skipLong(m_pos, level, &value);
                 if (end == std::string_view::npos) {
                     fail(begin, "unfinished long string");
                     return;
                 }
-                add(TokenKind::String, begin, end, std::move(value));
+                add(TokenKind::String, begin, end, value);
                 m_pos = end;
                 return;
             }
@@ -121,7 +140,7 @@ private:
                 fail(begin, "invalid long string delimiter");
                 return;
             }
-            add(TokenKind::Symbol, begin, begin + 1, "[");
+            add(TokenKind::Symbol, begin, begin + 1);
             ++m_pos;
             return;
         }
@@ -138,10 +157,10 @@ private:
             while (!atEnd(p) && isAlnum(m_text[p])) {
                 ++p;
             }
-            std::string word(m_text.substr(begin, p - begin));
+            const std::string_view word = m_text.substr(begin, p - begin);
             const bool keyword =
                 std::find(kKeywords.begin(), kKeywords.end(), word) != kKeywords.end();
-            add(keyword ? TokenKind::Keyword : TokenKind::Name, begin, p, std::move(word));
+            add(keyword ? TokenKind::Keyword : TokenKind::Name, begin, p);
             m_pos = p;
             return;
         }
@@ -203,6 +222,17 @@ private:
     }
 
     void quoted(std::size_t begin, char quote) {
+        // Most strings hold no escape: their value is the text between the quotes.
+        std::size_t plain = begin + 1;
+        while (!atEnd(plain) && m_text[plain] != quote && m_text[plain] != '\\' &&
+               !isNewline(m_text[plain])) {
+            ++plain;
+        }
+        if (!atEnd(plain) && m_text[plain] == quote) {
+            add(TokenKind::String, begin, plain + 1, m_text.substr(begin + 1, plain - begin - 1));
+            m_pos = plain + 1;
+            return;
+        }
         std::string value;
         std::size_t p = begin + 1;
         for (;;) {
@@ -282,7 +312,12 @@ private:
                 }
             }
         }
-        add(TokenKind::String, begin, p, std::move(value));
+        if (m_tokens) {
+            m_result.decoded.push_back(std::move(value));
+            add(TokenKind::String, begin, p, m_result.decoded.back());
+        } else {
+            add(TokenKind::String, begin, p, {});
+        }
         m_pos = p;
     }
 
@@ -300,7 +335,7 @@ private:
         while (!atEnd(p) && isAlnum(m_text[p])) {
             ++p;
         }
-        add(TokenKind::Number, begin, p, std::string(m_text.substr(begin, p - begin)));
+        add(TokenKind::Number, begin, p);
         m_pos = p;
     }
 
@@ -308,25 +343,26 @@ private:
         static constexpr std::array<std::string_view, 6> kLong{"...", "..", "==", "~=", "<=", ">="};
         for (const auto op : kLong) {
             if (m_text.substr(begin, op.size()) == op) {
-                add(TokenKind::Symbol, begin, begin + op.size(), std::string(op));
+                add(TokenKind::Symbol, begin, begin + op.size());
                 m_pos = begin + op.size();
                 return;
             }
         }
-        add(TokenKind::Symbol, begin, begin + 1, std::string(1, m_text[begin]));
+        add(TokenKind::Symbol, begin, begin + 1);
         m_pos = begin + 1;
     }
 
     std::string_view m_text;
     std::size_t m_pos;
     bool m_engineComments;
+    bool m_tokens;
     ScanResult m_result;
 };
 
 } // namespace
 
 ScanResult scanLua(std::string_view text, const ScanOptions& options) {
-    return Scanner(text, options).run();
+    return Scanner(text, options).run(options.expectedTokens);
 }
 
 bool insideSpan(const std::vector<Span>& spans, std::size_t offset) {
@@ -355,6 +391,24 @@ std::size_t lineOf(std::string_view text, std::size_t offset) {
         ++p;
     }
     return line;
+}
+
+LineIndex::LineIndex(std::string_view text) {
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        const char c = text[p];
+        if (isNewline(c)) {
+            if (p + 1 < text.size() && isNewline(text[p + 1]) && text[p + 1] != c) {
+                ++p;
+            }
+            m_starts.push_back(p + 1);
+        }
+    }
+}
+
+std::size_t LineIndex::lineOf(std::size_t offset) const {
+    // Lines that begin at or before the offset, the first one included.
+    return 1 + static_cast<std::size_t>(std::upper_bound(m_starts.begin(), m_starts.end(), offset) -
+                                        m_starts.begin());
 }
 
 } // namespace kormalt::menuhook

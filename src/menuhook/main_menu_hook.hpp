@@ -15,7 +15,7 @@ namespace kormalt::menuhook {
 enum class HookOutcome {
     Patched,       // the hook was added; `script` holds the changed bytes
     AlreadyHooked, // the script opens the spawn menu already; `script` is the script as given
-    KeyInUse,      // the script's key handler tests the menu key itself; `script` as given
+    KeyInUse,      // the script tests the menu key itself, anywhere; `script` as given
     CannotPlace,   // no safe place: the caller writes the carried main-menu script instead
 };
 
@@ -29,12 +29,15 @@ struct HookResult {
     // Patched: whether a real Lua 5.1 compiled the changed script (false only in a build that
     // has no Lua 5.1 to check with).
     bool compileChecked = false;
-    // KeyInUse: a key the script does not test, for the message's example.
+    // KeyInUse: a key the script does not test, for the message's example; `key` itself when the
+    // script tests all twelve.
     MenuKey freeKey = kDefaultMenuKey;
 };
 
 // Adds to `main_menu:OnKeyboard`, as its first statement, the opening of the spawn menu on a
-// press of `key`; a class without that handler gets one after its last method. The added lines
+// press of `key`; a class without that handler gets one after its last method. Where the script
+// gives main_menu its OnKeyboard in any other way (a local function, a table of handlers, rawset,
+// the window's own field), the hook stands back (CannotPlace, with the line). The added lines
 // use the line break of the line they follow and hold ASCII only, so the script keeps its own
 // encoding, byte-order mark and line ends.
 HookResult hookMainMenu(std::string_view script, Edition edition, MenuKey key);

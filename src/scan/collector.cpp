@@ -183,12 +183,19 @@ bool isMonsterVariant(std::string_view name) {
 StringList collectSections(const fs::path& path, const StringList& includeMasks,
                            const StringList& excludeMasks, bool monstersOnly, UserPort& user,
                            ScanCache& cache, const CollectLimits& limits) {
+    auto showNotes = [&] {
+        for (const std::string& note : cache.takeNotes()) {
+            user.showNote(note);
+        }
+    };
     const ParsedFile* top = cache.load(path);
     if (!top) {
+        showNotes();
         user.showMessage("Не найден файл " + platform::pathToUtf8(path));
         return {};
     }
     const std::vector<const ParsedFile*> files = includedFiles(*top, path, cache, limits);
+    showNotes();
 
     std::size_t total = top->sections.size();
     std::size_t bytes = top->sectionBytes;

@@ -30,9 +30,10 @@ struct CollectLimits {
 // each file through `cache` (see ScanCache). A name is kept when it contains every include mask
 // and none of the exclude masks (an empty mask is found nowhere); `monstersOnly` keeps only the
 // names of monster variants. A missing top file gives "Не найден файл <path>" through `user` and
-// an empty list. An include name that is absolute, or whose ".." parts lead out of the cache's
-// boundary folder, stops the collection with a kormalt::platform::Error naming its file and line
-// before anything is looked up under it.
+// an empty list; a folder, pipe or device at the path of the top file or of an include is no file
+// (see ScanCache::load), and its note goes to `user` as a note. An include name that is absolute,
+// or whose ".." parts lead out of the cache's boundary folder, stops the collection with a
+// kormalt::platform::Error naming its file and line before anything is looked up under it.
 StringList collectSections(const std::filesystem::path& path, const StringList& includeMasks,
                            const StringList& excludeMasks, bool monstersOnly, UserPort& user,
                            ScanCache& cache, const CollectLimits& limits = {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,12 @@ private:
     platform::CaseBlindFinder m_finder;
 };
 
+// What stands at a file's path and is no file: a game reads nothing there.
+bool isNoFile(platform::FileFault fault) {
+    return fault == platform::FileFault::IsAFolder || fault == platform::FileFault::IsAPipe ||
+           fault == platform::FileFault::IsADevice || fault == platform::FileFault::IsASocket;
+}
+
 } // namespace
 
 ScanCache::ScanCache(fs::path boundary, FileSource* source)
@@ -153,6 +160,14 @@ const ParsedFile* ScanCache::load(const fs::path& path) {
         std::optional<std::string> bytes;
         try {
             bytes = m_source->read(path, platform::kConfigFileSizeLimit);
+        } catch (const platform::FileError& error) {
+            if (!isNoFile(error.fault())) {
+                m_files.erase(it);
+                throw;
+            }
+            m_notes.push_back("Файл \"" + platform::pathToUtf8(fs::path(path).make_preferred()) +
+                              "\" считается отсутствующим: " +
+                              platform::faultTextRussian(error.fault(), 0) + ".");
         } catch (...) {
             m_files.erase(it);
             throw;
@@ -165,6 +180,10 @@ const ParsedFile* ScanCache::load(const fs::path& path) {
         }
     }
     return it->second.get();
+}
+
+std::vector<std::string> ScanCache::takeNotes() {
+    return std::exchange(m_notes, {});
 }
 
 fs::path ScanCache::resolve(const fs::path& folder, std::string_view name) {

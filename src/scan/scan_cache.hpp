@@ -55,10 +55,16 @@ public:
     explicit ScanCache(std::filesystem::path boundary = {}, FileSource* source = nullptr);
     ~ScanCache();
 
-    // The parsed file at `path`, or nullptr when nothing is there. Anything but a regular file
-    // there, a file larger than platform::kConfigFileSizeLimit, or a file that cannot be read
-    // raises kormalt::platform::Error.
+    // The parsed file at `path`, or nullptr when no file is there. A folder, named pipe, device
+    // or socket at the path is no file either (it is never opened, so never waited on); the
+    // cache keeps a note naming it for takeNotes. A file larger than
+    // platform::kConfigFileSizeLimit, or a file that cannot be read, raises
+    // kormalt::platform::Error.
     const ParsedFile* load(const std::filesystem::path& path);
+
+    // The notes on paths that held something other than a file, each path once, since the last
+    // call; for the person, in Russian.
+    std::vector<std::string> takeNotes();
 
     // `folder` joined with an include name that may use '\' or '/' between its parts. On a file
     // system that tells case apart, a part that does not exist as written is matched to an entry
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<FileSource> m_disk; // the files on disk, unless a source was given
     FileSource* m_source;
     std::unordered_map<std::string, std::unique_ptr<ParsedFile>> m_files;
+    std::vector<std::string> m_notes;
     std::size_t m_filesRead = 0;
     std::size_t m_bytesRead = 0;
 };

@@ -159,8 +159,13 @@ StringList collectSpawnList(Edition edition, const fs::path& chosenFolder,
             game = cache.resolve(chosenFolder, std::string(info.configFolder) + "/" + step.folder +
                                                    "/" + step.file);
         }
-        // A folder, FIFO or device in the file's place stops the build here, named as such.
-        if (cache.load(game)) {
+        // A folder, FIFO or device in the file's place is no file: the step falls back, with a
+        // note naming what stands there.
+        const scan::ParsedFile* file = cache.load(game);
+        for (const std::string& note : cache.takeNotes()) {
+            user.showNote(note);
+        }
+        if (file) {
             const MaskLists masks =
                 profile.masks(step.masks.empty() ? info.uniqueMasks : step.masks);
             StringList names =
@@ -207,16 +212,33 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
         platform::pathFromUtf8(platform::withoutTrailingSeparator(platform::pathToUtf8(*chosen)));
 
     user.showSpawnList({});
-    const fs::path profileFile = options.profile.empty()
-                                     ? platform::programFolder() / std::string(info.profile)
-                                     : options.profile;
-    const FilterProfile profile = options.profileRequired ? readRequiredFilterProfile(profileFile)
-                                                          : readFilterProfile(profileFile);
-
+    std::optional<WholeConfigurationList> whole;
+    std::string classicBecause;
+    if (options.source == ListSource::WholeConfiguration) {
+        whole = collectWholeConfiguration(edition, chosenFolder, classicBecause);
+    }
     // Include lines may not lead the build out of the folder the person chose.
     scan::ScanCache cache(chosenFolder);
-    result.spawnList = collectSpawnList(edition, chosenFolder, profile, user, cache);
-    user.showSpawnList(result.spawnList);
+    if (whole) {
+        result.source = ListSource::WholeConfiguration;
+        result.spawnList = std::move(whole->lines);
+        user.showSpawnList(result.spawnList);
+        for (const std::string& note : whole->notes) {
+            user.showNote(note);
+        }
+    } else {
+        const fs::path profileFile = options.profile.empty()
+                                         ? platform::programFolder() / std::string(info.profile)
+                                         : options.profile;
+        const FilterProfile profile = options.profileRequired
+                                          ? readRequiredFilterProfile(profileFile)
+                                          : readFilterProfile(profileFile);
+        result.spawnList = collectSpawnList(edition, chosenFolder, profile, user, cache);
+        user.showSpawnList(result.spawnList);
+        if (!classicBecause.empty()) {
+            user.showNote(classicBecause);
+        }
+    }
     if (!options.listOnly) {
         // Before anything is written: an unreadable script of the game's stops the build here.
         result.mainMenu = chooseMainMenu(edition, chosenFolder, options, cache);

@@ -21,7 +21,18 @@ namespace kormalt::spawnlist {
 
 using StringList = std::vector<std::string>;
 
+// Where the spawn list's names come from.
+enum class ListSource {
+    // The game's whole configuration: system.ltx and all it includes, read as the game reads
+    // it; every inventory item in its block. A folder without system.ltx gets the classic build.
+    WholeConfiguration,
+    // The classic build: the filter profile, nine category steps over six game files, the
+    // default catalogues where a file is missing.
+    Classic,
+};
+
 struct BuildOptions {
+    ListSource source = ListSource::WholeConfiguration;
     // The unpacked gamedata folder; when unset the person is asked through UserPort::chooseFolder
     // with the edition's default folder preselected where it exists.
     std::optional<std::filesystem::path> gamedata;
@@ -72,9 +83,10 @@ enum class BuildStatus { Saved, Cancelled };
 
 struct BuildResult {
     BuildStatus status = BuildStatus::Cancelled;
-    StringList spawnList;                // the lines shown in the build page's text box
-    std::filesystem::path spawnListFile; // where the spawn list was saved
-    MainMenuChoice mainMenu;             // a full build's main-menu script
+    StringList spawnList;                    // the lines shown in the build page's text box
+    std::filesystem::path spawnListFile;     // where the spawn list was saved
+    MainMenuChoice mainMenu;                 // a full build's main-menu script
+    ListSource source = ListSource::Classic; // what the list was built from
 };
 
 // Runs the whole build. Errors that stop it (unreadable game file, missing carried file,
@@ -116,6 +128,17 @@ FilterProfile readRequiredFilterProfile(const std::filesystem::path& file);
 // bring in their default catalogues and a message each, in step order.
 StringList collectSpawnList(Edition edition, const std::filesystem::path& chosenFolder,
                             const FilterProfile& profile, UserPort& user, scan::ScanCache& cache);
+
+// The whole-configuration list of the chosen folder: its lines, and notes for the person (the
+// summary, what in the configuration would stop the game). nullopt when the folder holds no
+// system.ltx of the edition; the note then says why the classic build is used.
+struct WholeConfigurationList {
+    StringList lines;
+    std::vector<std::string> notes;
+};
+std::optional<WholeConfigurationList>
+collectWholeConfiguration(Edition edition, const std::filesystem::path& chosenFolder,
+                          std::string& whyNot);
 
 // The spawn list's bytes as written: ANSI code page, CR LF after every line, no byte-order mark.
 std::string encodeSpawnList(const StringList& lines);

@@ -86,11 +86,49 @@ private slots:
         QDir().mkpath(m_output);
         buildOptions().outputBase = pathOf(m_output);
         buildOptions().profile = pathOf(m_dir.filePath(QStringLiteral("no-profile.ini")));
+        // These tests are about the classic build; the list choice offers the whole
+        // configuration first (wholeConfigurationIsTheDefaultChoice).
+        QCOMPARE(sourceChoice()->currentIndex(), 0);
+        sourceChoice()->setCurrentIndex(1);
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
     }
 
     void cleanup() { apptest::Recorder::uninstall(); }
+
+    static QComboBox* sourceChoice() {
+        return apptest::control<QComboBox>(apptest::mainWindow(), "listSourceChoice");
+    }
+
+    void wholeConfigurationIsTheDefaultChoice() {
+        const QString gamedata = m_dir.filePath(QStringLiteral("whole/gamedata"));
+        writeFile(gamedata + "/config/system.ltx",
+                  "#include \"items\\my_items.ltx\"\r\n[wpn_whole]\r\nclass = WP_AK74\r\n"
+                  "description = d\r\ninv_name = n\r\nvisual = v\r\n");
+        writeFile(gamedata + "/config/items/my_items.ltx",
+                  "[bread_whole]\r\nclass = II_FOOD\r\ndescription = d\r\ninv_name = n\r\n"
+                  "visual = v\r\n");
+        QCOMPARE(sourceChoice()->itemText(0), QStringLiteral("Вся игра"));
+        QCOMPARE(sourceChoice()->itemText(1), QStringLiteral("По профилю"));
+        sourceChoice()->setCurrentIndex(0);
+        apptest::Recorder recorder;
+        recorder.folderAnswer = gamedata;
+        recorder.install();
+        button("Button1")->click();
+        QVERIFY(apptest::taskEnds(m_main));
+        sourceChoice()->setCurrentIndex(1);
+        QVERIFY(recorder.boxes.isEmpty()); // no profile, no catalogue, nothing to answer
+        const QStringList shown = apptest::lines(textBox("Memo1")->toPlainText());
+        // The summary above the list, then a blank line and the list.
+        QVERIFY2(shown.value(0).startsWith(
+                     QStringLiteral("Вся конфигурация игры: 2 предмета из 2 файлов")),
+                 qPrintable(shown.value(0)));
+        const QStringList list = shown.mid(shown.indexOf(QStringLiteral("[weapons]")));
+        QCOMPARE(list, savedLines(m_output + "/gamedata/scripts/spawn_list.ltx"));
+        QCOMPARE(list.mid(0, 2),
+                 (QStringList{QStringLiteral("[weapons]"), QStringLiteral("wpn_whole")}));
+        QVERIFY(list.contains(QStringLiteral("bread_whole")));
+    }
 
     void socButtonBuildsTheSoCSpawnList() {
         apptest::Recorder recorder;

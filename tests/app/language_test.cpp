@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -52,6 +53,11 @@ QList<QPair<QString, QString>> shownTexts(QWidget* window) {
         }
         if (auto* label = qobject_cast<QLabel*>(w)) {
             add(w, QStringLiteral("text"), label->text());
+        }
+        if (auto* choice = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < choice->count(); ++i) {
+                add(w, QStringLiteral("item"), choice->itemText(i));
+            }
         }
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {

@@ -73,6 +73,7 @@ TEST(Cli, UsageErrorsAndInformation) {
         {{"unpack", "--ww", "--edition", "soc", "--ww"}, 2},
         {{"build", "--edition", "cop", "--menu-key", "F13"}, 2},
         {{"build", "--edition", "cop", "--menu-key"}, 2},
+        {{"build", "--edition", "cop", "--profile", "p.ini"}, 2}, // the classic build's option
         {{"install"}, 2},
         {{"install", "--edition", "cop", "--bogus"}, 2},
         {{"install", "--edition", "cop", "--game-dir"}, 2},
@@ -182,6 +183,13 @@ TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
     for (const std::string& line : second.err) {
         EXPECT_FALSE(russianLetters(withoutFolder(line))) << line;
     }
+}
+
+TEST(Cli, AProfileWithoutTheClassicBuildNamesTheClassicBuild) {
+    CliRun run = cli({"build", "--edition", "cop", "--profile", "p.ini", "--list-only"});
+    EXPECT_EQ(run.exitCode, 2);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_NE(run.err.at(0).find("--classic"), std::string::npos) << run.err.at(0);
 }
 
 TEST(Cli, TheSameMistakeReadsTheSameInEveryCommand) {
@@ -299,9 +307,9 @@ TEST(Cli, WithoutGamedataTheDefaultFolderOrCancel) {
     // SoC's default is "gamedata\" itself, taken from the current folder.
     tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
-    CliRun run = cli(
-        {"build", "--edition", "soc", "--list-only", "--output", "out", "--profile", "none.ini"},
-        tree.path());
+    CliRun run = cli({"build", "--edition", "soc", "--list-only", "--output", "out", "--classic",
+                      "--profile", "none.ini"},
+                     tree.path());
     EXPECT_EQ(run.exitCode, 0);
     const std::string& S = kormalt::testing::kSep;
     EXPECT_EQ(run.out, std::vector<std::string>{"out" + S + "gamedata" + S + "scripts" + S +
@@ -322,7 +330,7 @@ TEST(Cli, FullBuildInstallsThePayload) {
     tree.write("none.ini", "");
     CliRun run =
         cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-             "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
+             "--classic", "--profile", kormalt::testing::text(tree / "none.ini"), "--output",
              kormalt::testing::text(tree / "out")});
     const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
     EXPECT_EQ(run.exitCode, 0);
@@ -336,9 +344,9 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
     fs::create_directories(tree / "folder.ini");
     for (const char* profile : {"missing.ini", "folder.ini"}) {
         const std::string named = kormalt::testing::text(tree / profile);
-        CliRun run =
-            cli({"build", "--edition", "cop", "--gamedata", kormalt::testing::text(tree / "gd"),
-                 "--profile", named, "--output", kormalt::testing::text(tree / "out")});
+        CliRun run = cli({"build", "--edition", "cop", "--gamedata",
+                          kormalt::testing::text(tree / "gd"), "--classic", "--profile", named,
+                          "--output", kormalt::testing::text(tree / "out")});
         EXPECT_EQ(run.exitCode, 2) << profile;
         ASSERT_EQ(run.err.size(), 1u) << profile;
         EXPECT_NE(run.err[0].find("\"" + named + "\""), std::string::npos) << run.err[0];
@@ -356,6 +364,7 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
                   "cop",
                   "--gamedata",
                   kormalt::testing::text(tree / "gd"),
+                  "--classic",
                   "--list-only",
                   "--output",
                   kormalt::testing::text(tree / "out")};
@@ -512,15 +521,10 @@ TEST(Cli, TheGamesOwnMainMenuScriptGetsTheChosenKeyAndTheBuildSaysSo) {
                             "\treturn true\r\nend\r\n";
     tree.write("gd/scripts/ui_main_menu.script", own);
     tree.write("none.ini", "");
-    const std::vector<std::string> build = {"build",
-                                            "--edition",
-                                            "cs",
-                                            "--gamedata",
-                                            text(tree / "gd"),
-                                            "--profile",
-                                            text(tree / "none.ini"),
-                                            "--output",
-                                            text(tree / "out")};
+    const std::vector<std::string> build = {
+        "build",           "--edition",       "cs",        "--gamedata",
+        text(tree / "gd"), "--classic",       "--profile", text(tree / "none.ini"),
+        "--output",        text(tree / "out")};
     const fs::path written = tree / "out/gamedata/scripts/ui_main_menu.script";
 
     std::vector<std::string> args = build;
@@ -555,8 +559,8 @@ TEST(Cli, InstallIntoTheGameAndUninstallAgain) {
     TempFolder tree;
     tree.write("gd/config/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
-    ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--profile",
-                   text(tree / "none.ini"), "--output", text(tree / "out")})
+    ASSERT_EQ(cli({"build", "--edition", "soc", "--gamedata", text(tree / "gd"), "--classic",
+                   "--profile", text(tree / "none.ini"), "--output", text(tree / "out")})
                   .exitCode,
               0);
     const fs::path game = tree / "SoC game";

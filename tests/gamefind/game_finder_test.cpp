@@ -126,6 +126,31 @@ TEST_F(GameFinder, SteamLibrariesWhenTheInstallerKeyLeadsNowhere) {
     EXPECT_FALSE(findGame(Edition::CS, places()));
 }
 
+// A library is searched once however often and however spelt the files list it, from one
+// Steam folder or two; libraries that are not there cost one look each.
+TEST_F(GameFinder, EachLibraryOnceAmongThousandsListed) {
+    const fs::path steam = m_temp.path() / "Steam";
+    const fs::path library = m_temp.path() / "Library";
+    makeGame(library / "steamapps" / "common" / "STALKER Shadow of Chernobyl", Edition::SoC);
+    std::vector<fs::path> listed;
+    for (int i = 0; i < 5000; ++i) {
+        listed.push_back(m_temp.path() / "gone" / std::to_string(i));
+        if (i % 1000 == 0) {
+            listed.push_back(library);
+            listed.push_back(m_temp.path() / "." / "Library" / "steamapps" / "..");
+            listed.push_back(m_temp.path() / "gone" / ".." / "Library");
+        }
+    }
+    writeLibraryFolders(steam, listed);
+    m_registry.values[kSteamKey] = utf8(steam);
+    m_homeSteam = {steam, m_temp.path() / "Steam" / "." / ""};
+
+    const std::vector<Candidate> found = candidateFolders(Edition::SoC, places());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].folder, library / "steamapps" / "common" / "STALKER Shadow of Chernobyl");
+    EXPECT_EQ(found[0].where, "библиотека Steam: " + utf8(library));
+}
+
 TEST_F(GameFinder, TheManifestNamesAMovedFolderAndNamesNeedNotMatchInCase) {
     const fs::path steam = m_temp.path() / "steam home";
     m_homeSteam = {steam};

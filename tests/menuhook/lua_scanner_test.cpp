@@ -13,7 +13,8 @@ using namespace kormalt::menuhook;
 std::vector<std::string> words(const ScanResult& scan) {
     std::vector<std::string> out;
     for (const auto& t : scan.tokens) {
-        out.push_back(t.kind == TokenKind::String ? "<" + t.text + ">" : t.text);
+        out.push_back(t.kind == TokenKind::String ? "<" + std::string(t.text()) + ">"
+                                                  : std::string(t.text()));
     }
     return out;
 }

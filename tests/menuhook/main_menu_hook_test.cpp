@@ -294,4 +294,166 @@ TEST(MainMenuHook, MenuKeys) {
     EXPECT_EQ(dikName(MenuKey::F10), "DIK_F10");
 }
 
+// A key the script tests anywhere is the script's: in a function the handler calls, in a table
+// of keys, by the field's name as a string, or with no handler of the class at all (the one
+// added would take the key first). The script stays as it is and another key is named.
+TEST(MainMenuHook, AKeyTestedAnywhereInTheScriptIsInUse) {
+    const std::string head = "class \"main_menu\" (CUIScriptWnd)\n";
+    const std::string handler = "function main_menu:OnKeyboard(dik, act)\n"
+                                "\tCUIScriptWnd.OnKeyboard(self, dik, act)\n"
+                                "\tif self:hot(dik) then return true end\n"
+                                "\treturn false\nend\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        MenuKey free;
+    };
+    const Case cases[] = {
+        {"helper",
+         head + handler +
+             "function main_menu:hot(dik)\n"
+             "\treturn dik == DIK_keys.DIK_F1\nend\n",
+         MenuKey::F2},
+        {"table of keys",
+         head +
+             "local hot_keys = { [DIK_keys.DIK_F1] = \"help\", [DIK_keys.DIK_F2] = \"save\" }\n" +
+             handler + "function main_menu:hot(dik)\n\treturn hot_keys[dik] ~= nil\nend\n",
+         MenuKey::F3},
+        {"name as a string",
+         head + handler +
+             "function main_menu:hot(dik)\n"
+             "\treturn dik == DIK_keys[\"DIK_F1\"]\nend\n",
+         MenuKey::F2},
+        {"key code",
+         head + handler + "function main_menu:hot(key)\n\treturn 0x3B == key or key == 60\nend\n",
+         MenuKey::F3},
+        {"no handler of the class",
+         head + "function main_menu:__init() super()\n\tself:InitControls()\nend\n"
+                "function main_menu:InitControls()\n"
+                "\tself:AddCallback(\"btn\", ui_events.BUTTON_CLICKED, self.on_help, self)\n"
+                "\tself.help_key = DIK_keys.DIK_F1\nend\n",
+         MenuKey::F2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HookResult result = hookMainMenu(c.script, Edition::CoP, MenuKey::F1);
+        ASSERT_EQ(result.outcome, HookOutcome::KeyInUse) << result.message;
+        EXPECT_EQ(result.script, c.script);
+        EXPECT_EQ(result.freeKey, c.free);
+        EXPECT_EQ(result.message,
+                  "Главное меню этой игры (свой ui_main_menu.script) уже использует клавишу F1, "
+                  "поэтому скрипт записан без изменений и меню спавна из него не открывается. "
+                  "Выберите другую клавишу: в командной строке --menu-key " +
+                      keyName(c.free) +
+                      " (любая от F1 до F12), в окне - выбор клавиши рядом с кнопками сборки.");
+        // The key it names is free indeed.
+        EXPECT_EQ(hookMainMenu(c.script, Edition::CoP, c.free).outcome, Patched);
+    }
+
+    // A key named only in a comment or a longer name is not tested.
+    const std::string quiet = head + handler +
+                              "function main_menu:hot(dik)\n\t-- DIK_keys.DIK_F1\n"
+                              "\treturn dik == DIK_keys.DIK_F10\nend\n";
+    EXPECT_EQ(hookMainMenu(quiet, Edition::CoP, MenuKey::F1).outcome, Patched);
+
+    // Every key taken: none is offered, and the message says what still opens the menu.
+    std::string all = head + handler + "local keys = {";
+    for (int k = 1; k <= 12; ++k) {
+        all += " DIK_keys." + dikName(static_cast<MenuKey>(k)) + ",";
+    }
+    all += " }\nfunction main_menu:hot(dik)\n\treturn keys[dik] ~= nil\nend\n";
+    const HookResult full = hookMainMenu(all, Edition::CoP, MenuKey::F4);
+    ASSERT_EQ(full.outcome, HookOutcome::KeyInUse);
+    EXPECT_EQ(full.freeKey, MenuKey::F4);
+    EXPECT_EQ(full.message.find("--menu-key"), std::string::npos) << full.message;
+    EXPECT_NE(full.message.find("Свободной клавиши от F1 до F12 в нём нет"), std::string::npos)
+        << full.message;
+    EXPECT_NE(full.message.find("--carried-menu"), std::string::npos) << full.message;
+}
+
+// main_menu's OnKeyboard given in any form other than a function defined in place: the hook
+// cannot tell which handler the game ends up with, so it adds none and says where.
+TEST(MainMenuHook, AnyOtherAssignmentOfTheHandlerMakesTheHookStandBack) {
+    const std::string head = "class \"main_menu\" (CUIScriptWnd)\n"
+                             "local function on_key(self, dik, act)\n"
+                             "\tif dik == DIK_keys.DIK_ESCAPE then self:on_quit() end\n"
+                             "\treturn true\nend\n";
+    const std::string defined = "function main_menu:OnKeyboard(dik, act)\n\treturn false\nend\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a local function", head + "main_menu.OnKeyboard = on_key\n",
+         "в строке 6 обработчик main_menu.OnKeyboard задан не функцией, определённой на месте, а "
+         "другим выражением, и добавить в него клавишу вслепую нельзя"},
+        {"after a definition", head + defined + "main_menu.OnKeyboard = on_key\n",
+         "в строке 9 обработчик main_menu.OnKeyboard задан не функцией"},
+        {"a multiple assignment", head + "main_menu.OnKeyboard, main_menu.x = on_key, 1\n",
+         "в строке 6 обработчик main_menu.OnKeyboard задан не функцией"},
+        {"a string key", head + "main_menu[\"OnKeyboard\"] = on_key\n",
+         "в строке 6 обработчик main_menu[\"OnKeyboard\"] задан не функцией"},
+        {"a table of handlers",
+         head + "local handlers = { OnKeyboard = on_key }\n"
+                "for name, f in pairs(handlers) do\n\tmain_menu[name] = f\nend\n",
+         "в строке 8 члены класса main_menu задаются по вычисляемому имени"},
+        {"rawset", head + "rawset(main_menu, \"OnKeyboard\", on_key)\n",
+         "в строке 6 члены класса main_menu задаются через rawset"},
+        {"the window's own field",
+         head + "function main_menu:__init() super()\n\tself.OnKeyboard = on_key\nend\n",
+         "в строке 7 обработчик клавиш OnKeyboard задаётся самому окну (self.OnKeyboard)"},
+        {"another name", head + "local menu = main_menu\nmenu.OnKeyboard = on_key\n",
+         "в строке 6 класс main_menu присвоен другому имени"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HookResult result = hookMainMenu(c.script, Edition::CS, MenuKey::F1);
+        ASSERT_EQ(result.outcome, HookOutcome::CannotPlace) << result.message;
+        EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << result.reason;
+        EXPECT_TRUE(result.script.empty());
+        EXPECT_EQ(result.message, "Меню спавна нельзя безопасно добавить в свой "
+                                  "ui_main_menu.script игры: " +
+                                      result.reason +
+                                      ". Вместо него записан ui_main_menu.script, встроенный в "
+                                      "программу.");
+    }
+
+    // Reading the handler, calling it, or setting other members is no other handler.
+    const std::string reads = head + defined +
+                              "class \"sub_menu\" (main_menu)\n"
+                              "function sub_menu:OnKeyboard(dik, act)\n"
+                              "\tlocal base = main_menu.OnKeyboard\n"
+                              "\tmain_menu.last_key = dik\n"
+                              "\treturn main_menu.OnKeyboard(self, dik, act) or base ~= nil\nend\n";
+    EXPECT_EQ(hookMainMenu(reads, Edition::CS, MenuKey::F1).outcome, Patched);
+}
+
+// Thousands of places: the first few and a count, each line found once.
+TEST(MainMenuHook, ManyPlacesAreNamedByTheFirstFewAndACount) {
+    std::string many = "class \"main_menu\" (CUIScriptWnd)\n";
+    for (int i = 0; i < 3000; ++i) {
+        many += "function main_menu:OnKeyboard(dik, act) return true end\n";
+    }
+    const HookResult result = hookMainMenu(many, Edition::CoP, MenuKey::F1);
+    ASSERT_EQ(result.outcome, HookOutcome::CannotPlace);
+    EXPECT_EQ(result.reason, "в нём несколько определений main_menu:OnKeyboard (строки 2, 3, 4, "
+                             "5, 6 и ещё 2995, всего 3000)");
+
+    std::string classes;
+    for (int i = 0; i < 3000; ++i) {
+        classes += "class \"main_menu\" (CUIScriptWnd)\n";
+    }
+    EXPECT_EQ(hookMainMenu(classes, Edition::CoP, MenuKey::F1).reason,
+              "класс main_menu объявлен в нём несколько раз (строки 1, 2, 3, 4, 5 и ещё 2995, "
+              "всего 3000)");
+    // Up to five, every one as before.
+    const std::string five =
+        "class \"main_menu\" (CUIScriptWnd)\nclass \"main_menu\" (CUIScriptWnd)"
+        "\nclass \"main_menu\" (CUIScriptWnd)\n\nclass \"main_menu\" (A)\n"
+        "class \"main_menu\" (CUIScriptWnd)\n";
+    EXPECT_EQ(hookMainMenu(five, Edition::CoP, MenuKey::F1).reason,
+              "класс main_menu объявлен в нём несколько раз (строки 1, 2, 3, 5 и 6)");
+}
+
 } // namespace

@@ -6,11 +6,17 @@
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -175,6 +181,110 @@ TEST(WineRegistryPrefix, HomeWineIsTheDefaultAndNoPrefixMeansNoValue) {
                       "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP", "InstallPath"),
                   std::nullopt);
     }
+}
+
+// What stands at the prefix's system.reg comes from outside: anything but a regular file of
+// bounded size is no registry, and no lookup waits on it or reads it without end.
+TEST(WineRegistryPrefix, OnlyARegularFileOfBoundedSizeIsRead) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put; // puts it at the given path
+    };
+    const std::string key = "[Software\\\\Wow6432Node\\\\GSC Game World\\\\STALKER-COP]\n"
+                            "\"InstallPath\"=\"C:\\\\Games\\\\CoP\"\n";
+    const Case cases[] = {
+        {"named pipe", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+        {"folder", [](const fs::path& at) { fs::create_directory(at); }},
+        // The key is there, in a file larger than any real registry (sparse: no space taken).
+        {"huge file",
+         [&](const fs::path& at) {
+             std::ofstream(at, std::ios::binary) << key;
+             fs::resize_file(at, std::uintmax_t{1} << 30);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const fs::path prefix = temp.path() / "prefix";
+        fs::create_directories(prefix);
+        c.put(prefix / "system.reg");
+        ScopedEnv env("WINEPREFIX", prefix.string());
+        auto read = std::async(std::launch::async, [] {
+            return platform::readMachineRegistryString(
+                "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP", "InstallPath");
+        });
+        if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            // Let a reader stuck on the pipe go, so that the test can end and say so.
+            const int writer = ::open((prefix / "system.reg").c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            ADD_FAILURE() << "the lookup waited on " << c.what;
+        }
+        EXPECT_EQ(read.get(), std::nullopt);
+    }
+}
+
+// One run reads the file once for all its lookups, and again only once the file changed.
+TEST(WineRegistryPrefix, TheFileIsReadOncePerRunUntilItChanges) {
+    TempFolder temp;
+    const fs::path prefix = temp.path() / "prefix";
+    fs::create_directories(prefix);
+    const fs::path file = prefix / "system.reg";
+    auto write = [&](const char* folder) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << "WINE REGISTRY Version 2\n\n[Software\\\\Wow6432Node\\\\GSC Game World\\\\STALKER-"
+               "COP] 1700000000\n\"InstallPath\"=\"C:\\\\"
+            << folder << "\"\n\n[Software\\\\Valve\\\\Steam]\n\"InstallPath\"=\"E:\\\\Steam\"\n";
+    };
+    write("First");
+    ScopedEnv env("WINEPREFIX", prefix.string());
+    auto cop = [] {
+        return platform::readMachineRegistryString(
+            "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP", "InstallPath");
+    };
+    EXPECT_EQ(cop(), "C:\\First"); // no drives in this prefix: the text as stored
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+
+    // The same bytes count, the same time stamp: the file is taken as the one read already.
+    write("Other");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(cop(), "C:\\First");
+    EXPECT_EQ(platform::readMachineRegistryString("SOFTWARE\\Valve\\Steam", "InstallPath"),
+              "E:\\Steam");
+
+    // Changed: read anew.
+    const struct timespec later[2] = {before.st_atim,
+                                      {before.st_mtim.tv_sec + 5, before.st_mtim.tv_nsec}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    EXPECT_EQ(cop(), "C:\\Other");
+}
+
+// Key lines of every spelling name the same keys: escapes, letters outside ASCII, empty parts,
+// and a key line continued on the next.
+TEST(WineRegistryPrefix, KeyLinesOfEverySpellingAreFound) {
+    TempFolder temp;
+    const fs::path prefix = temp.path() / "prefix";
+    fs::create_directories(prefix);
+    std::ofstream(prefix / "system.reg", std::ios::binary)
+        << "WINE REGISTRY Version 2\n\n"
+           "[Software\\\\\\\\Vendor\\\\Plain\\\\] 1\n\"A\"=\"one\"\n\n"
+           "[Software\\\\Vendor\\\\\\x0418\\x0433\\x0440\\x0430] 1\n\"A\"=\"two\"\n\n"
+           "[Software\\\\Vendor\\\\\xD0\x9C\xD0\xB5\xD0\xBD\xD1\x8E] 1\n\"A\"=\"three\"\n\n"
+           "[Software\\\\Vendor\\\\\\\n  Continued] 1\n\"A\"=\"four\"\n\n"
+           "[Software\\\\Vendor\\\\Br\\]acket] 1\n\"A\"=\"five\"\n";
+    ScopedEnv env("WINEPREFIX", prefix.string());
+    auto read = [](const std::string& key) {
+        return platform::readMachineRegistryString(key, "a");
+    };
+    EXPECT_EQ(read("SOFTWARE\\VENDOR\\plain"), "one");
+    EXPECT_EQ(read("Software\\Vendor\\" + std::string("игра")), "two");
+    EXPECT_EQ(read("Software\\Vendor\\" + std::string("МЕНЮ")), "three");
+    EXPECT_EQ(read("Software\\Vendor\\Continued"), "four");
+    EXPECT_EQ(read("Software\\Vendor\\Br]acket"), "five");
 }
 
 } // namespace

@@ -348,36 +348,58 @@ TEST_F(CollectSectionsTest, OneLongNameMultipliedByIncludesEndsWithAClearError) 
               StringList(6, "x"));
 }
 
-TEST_F(CollectSectionsTest, OnlyRegularFilesOfBoundedSizeAreRead) {
+TEST_F(CollectSectionsTest, FilesLargerThanTheBoundStopTheCollection) {
     tree.write("top.ltx", "#include \"big.ltx\"\r\n[top]\r\n");
     { std::ofstream big(tree / "big.ltx", std::ios::binary); }
     // Sparse: larger than any game file without taking the space.
     std::filesystem::resize_file(tree / "big.ltx", kormalt::platform::kConfigFileSizeLimit + 1);
-    std::string error = errorOf([&] { collect("top.ltx"); });
+    const std::string error = errorOf([&] { collect("top.ltx"); });
     EXPECT_NE(error.find(kormalt::testing::text(tree / "big.ltx")), std::string::npos) << error;
-
-    std::filesystem::remove(tree / "big.ltx");
-    std::filesystem::create_directory(tree / "big.ltx");
-    error = errorOf([&] { collect("top.ltx"); });
-    EXPECT_NE(error.find(kormalt::testing::text(tree / "big.ltx")), std::string::npos) << error;
-    EXPECT_NE(error.find("directory"), std::string::npos) << error;
 }
 
+// What is no file at a file's path (a folder, and off Windows a pipe or a device) is no file:
+// an include adds nothing, a top file is missing, and a note names what stands there. Nothing
+// there is opened, so a pipe never makes the collection wait.
+TEST_F(CollectSectionsTest, FolderPipeOrDeviceInAFilesPlaceIsNoFile) {
+    struct Case {
+        const char* what;
+        const char* said;
+        std::function<void(const std::filesystem::path&)> put;
+    };
+    const std::vector<Case> cases = {
+        {"folder", "это папка, а не файл",
+         [](const std::filesystem::path& at) { std::filesystem::create_directory(at); }},
 #ifndef _WIN32
-TEST_F(CollectSectionsTest, FifoOrDeviceInAnIncludesPlaceIsNamedWithoutWaiting) {
-    tree.write("top.ltx", "#include \"pipe.ltx\"\r\n[top]\r\n");
-    ASSERT_EQ(::mkfifo((tree / "pipe.ltx").c_str(), 0600), 0);
-    std::string error = errorOf([&] { collect("top.ltx"); });
-    EXPECT_NE(error.find(kormalt::testing::text(tree / "pipe.ltx")), std::string::npos) << error;
-    EXPECT_NE(error.find("FIFO"), std::string::npos) << error;
-
-    // A link inside the folder to a device that never ends.
-    tree.write("top.ltx", "#include \"zero.ltx\"\r\n[top]\r\n");
-    std::filesystem::create_symlink("/dev/zero", tree / "zero.ltx");
-    error = errorOf([&] { collect("top.ltx"); });
-    EXPECT_NE(error.find(kormalt::testing::text(tree / "zero.ltx")), std::string::npos) << error;
-    EXPECT_NE(error.find("device"), std::string::npos) << error;
-}
+        {"pipe", "это именованный канал (FIFO), а не файл",
+         [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        // A link inside the folder to a device that never ends.
+        {"device", "это устройство, а не файл",
+         [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); }},
 #endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        own.write("top.ltx", "#include \"odd.ltx\"\r\n#include \"odd\"\r\n#include \"b.ltx\"\r\n"
+                             "[top]\r\n");
+        own.write("b.ltx", "[b]\r\n#include \"odd.ltx\"\r\n");
+        c.put(own / "odd.ltx");
+        c.put(own / "odd");
+        RecordingPort port;
+        scan::ScanCache cache(own.path());
+        EXPECT_EQ(scan::collectSections(own / "top.ltx", {}, {}, false, port, cache),
+                  (StringList{"b", "top"}));
+        EXPECT_TRUE(port.messages.empty());
+        // Each path once, however often it is named; include lines are read bottom to top.
+        EXPECT_EQ(port.notes, (StringList{"Файл \"" + kormalt::testing::text(own / "odd") +
+                                              "\" считается отсутствующим: " + c.said + ".",
+                                          "Файл \"" + kormalt::testing::text(own / "odd.ltx") +
+                                              "\" считается отсутствующим: " + c.said + "."}));
 
+        RecordingPort topPort;
+        EXPECT_TRUE(scan::collectSections(own / "odd.ltx", {}, {}, false, topPort, cache).empty());
+        EXPECT_EQ(topPort.messages,
+                  StringList{"Не найден файл " + kormalt::testing::text(own / "odd.ltx")});
+    }
+}
 } // namespace

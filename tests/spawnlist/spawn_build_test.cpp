@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace fs = std::filesystem;
 namespace spawnlist = kormalt::spawnlist;
@@ -269,6 +273,61 @@ TEST(EncodeSpawnList, Windows1251WithCrLfAfterEveryLineAndNoMark) {
 }
 
 // Full builds, with a carried-file table of the test's own.
+// Something that is no file at a game file's path, or at an include's: no file, as the game
+// sees it. The step takes its catalogue and message, the include adds nothing, and a note names
+// what stands there; nothing is opened, so a pipe is never waited on.
+TEST_F(GameTree, AFolderPipeOrDeviceInAFilesPlaceIsNoFile) {
+    struct Case {
+        const char* what;
+        const char* said;
+        std::function<void(const fs::path&)> put;
+    };
+    const std::vector<Case> cases = {
+        {"folder", "это папка, а не файл", [](const fs::path& at) { fs::create_directory(at); }},
+#ifndef _WIN32
+        {"pipe", "это именованный канал (FIFO), а не файл",
+         [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"device", "это устройство, а не файл",
+         [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+#endif
+    };
+    const fs::path weapons = tree / "gd/configs/weapons";
+    const std::string kept = readFile(weapons / "weapons.ltx");
+    for (const Case& c : cases) {
+        for (const char* place : {"weapons.ltx", "w_ak74.ltx"}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + place);
+            fs::remove(weapons / place);
+            c.put(weapons / place);
+            RecordingPort port;
+            kormalt::scan::ScanCache cache(tree / "gd");
+            const StringList list =
+                spawnlist::collectSpawnList(Edition::CoP, tree / "gd", {}, port, cache);
+            ASSERT_EQ(port.notes.size(), 1u);
+            EXPECT_EQ(port.notes[0], "Файл \"" + kormalt::testing::text(weapons / place) +
+                                         "\" считается отсутствующим: " + c.said + ".");
+            if (std::string(place) == "weapons.ltx") {
+                EXPECT_EQ(block(list, "[weapons]"), rows(spawnlist::Catalogue::Weapons));
+                EXPECT_EQ(block(list, "[ammo]"), concat({rows(spawnlist::Catalogue::Ammo),
+                                                         rows(spawnlist::Catalogue::Grenades)}));
+                ASSERT_EQ(port.messages.size(), 4u);
+                EXPECT_EQ(port.messages[0], "Не найден файл " +
+                                                kormalt::testing::text(weapons / "weapons.ltx") +
+                                                kTail);
+            } else {
+                EXPECT_EQ(block(list, "[weapons]"),
+                          (StringList{"ammo_9x18", "grenade_f1", "grenade_f1_fake", "wpn_knife"}));
+                EXPECT_TRUE(port.messages.empty());
+            }
+            EXPECT_EQ(block(list, "[outfits]"), (StringList{"exo_outfit", "outfit_base"}));
+            fs::remove(weapons / place);
+            tree.write(std::string("gd/configs/weapons/") + place,
+                       std::string(place) == "weapons.ltx"
+                           ? kept
+                           : "[wpn_ak74]:identity_immunities\r\n[wpn_ak74_hud]\r\n");
+        }
+    }
+}
+
 class FullBuild : public GameTree {
 protected:
     std::map<std::string, payload::CarriedFile> m_table;
@@ -286,6 +345,7 @@ protected:
             m_table[name] = {"DATA", name.c_str(),
                              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
         }
+        options.source = spawnlist::ListSource::Classic;
         options.gamedata = tree / "gd";
         options.outputBase = tree / "out";
         options.profile = tree / "no-profile.ini";
@@ -796,3 +856,52 @@ TEST_F(FullBuild, WithoutAFolderGivenTheDialogOffersTheFoldersOfAGameFoundInStea
 }
 
 } // namespace
+
+// The default build: the game's whole configuration.
+class WholeConfigurationBuild : public FullBuild {
+protected:
+    void SetUp() override {
+        FullBuild::SetUp();
+        options.source = spawnlist::ListSource::WholeConfiguration;
+        options.listOnly = true;
+    }
+    static std::string item(const std::string& name, const std::string& cls) {
+        return "[" + name + "]\r\nclass = " + cls +
+               "\r\ndescription = d\r\ninv_name = n\r\nvisual = v\r\n";
+    }
+};
+
+TEST_F(WholeConfigurationBuild, ReadsWhatSystemLtxReachesAndSaysSo) {
+    tree.write("gd/configs/system.ltx", "#include \"mods\\my_items.ltx\"\r\n" +
+                                            item("wpn_mod_rifle", "WP_AK74") +
+                                            item("medkit_mod", "II_MEDKI"));
+    tree.write("gd/configs/mods/my_items.ltx",
+               item("af_mod", "ARTEFACT") + "#include \"missing.ltx\"\r\n");
+    const spawnlist::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.status, spawnlist::BuildStatus::Saved);
+    EXPECT_EQ(result.source, spawnlist::ListSource::WholeConfiguration);
+    const StringList expected{"[weapons]",  "wpn_mod_rifle", "[ammo]",  "[addons]",
+                              "[outfits]",  "[artefacts]",   "af_mod",  "[items]",
+                              "medkit_mod", "[quest_items]", "[unique]"};
+    EXPECT_EQ(result.spawnList, expected);
+    EXPECT_EQ(readFile(tree / "out/gamedata/scripts/spawn_list.ltx"),
+              spawnlist::encodeSpawnList(expected));
+    // No profile read, no catalogue message; the summary and the problem as notes.
+    EXPECT_TRUE(port.messages.empty());
+    ASSERT_EQ(port.notes.size(), 2u);
+    EXPECT_NE(port.notes[0].find("missing.ltx"), std::string::npos) << port.notes[0];
+    EXPECT_NE(port.notes[0].find("игра не запустится"), std::string::npos);
+    EXPECT_NE(port.notes[1].find("3 предмета из 2 файлов"), std::string::npos) << port.notes[1];
+}
+
+TEST_F(WholeConfigurationBuild, WithoutSystemLtxTheClassicBuildAndWhy) {
+    const spawnlist::BuildResult result = run(Edition::CoP);
+    EXPECT_EQ(result.source, spawnlist::ListSource::Classic);
+    options.source = spawnlist::ListSource::Classic;
+    RecordingPort classicPort;
+    const spawnlist::BuildResult classic = spawnlist::runBuild(Edition::CoP, classicPort, options);
+    EXPECT_EQ(result.spawnList, classic.spawnList);
+    ASSERT_EQ(port.notes.size(), 1u);
+    EXPECT_NE(port.notes[0].find("system.ltx"), std::string::npos);
+    EXPECT_NE(port.notes[0].find("классической сборкой"), std::string::npos);
+}

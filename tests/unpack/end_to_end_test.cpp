@@ -84,9 +84,9 @@ TEST_P(EndToEnd, PackUnpackCompareAndBuild) {
     const fs::path output = scratch.path() / "output";
     const ProgramRun build = runProgram(
         KORMALT_CLI,
-        {"build", "--edition", c.id, "--gamedata", platform::pathToUtf8(unpacked), "--profile",
-         platform::pathToUtf8(fs::path(KORMALT_TEST_DATA) / "unpack" / "profile.ini"), "--output",
-         platform::pathToUtf8(output)});
+        {"build", "--edition", c.id, "--gamedata", platform::pathToUtf8(unpacked), "--classic",
+         "--profile", platform::pathToUtf8(fs::path(KORMALT_TEST_DATA) / "unpack" / "profile.ini"),
+         "--output", platform::pathToUtf8(output)});
     ASSERT_EQ(build.exitCode, 0) << build.out;
     EXPECT_THAT(build.out, ::testing::Not(HasSubstr("Не найден файл")));
     const std::string spawnList = readFile(output / "gamedata" / "scripts" / "spawn_list.ltx");

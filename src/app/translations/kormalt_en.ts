@@ -399,5 +399,17 @@
         <source>Распаковать ЗП</source>
         <translation>Unpack CoP</translation>
     </message>
+    <message>
+        <source>Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, что он подключает), как её читает игра, с правилами платформ модов. По профилю: классическая сборка из шести файлов игры с фильтрами config_*.ini</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Вся игра</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>По профилю</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

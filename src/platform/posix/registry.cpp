@@ -6,11 +6,14 @@
 #include "text/path_parts.hpp"
 #include "text/unicode.hpp"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <unicode/unistr.h>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +33,17 @@ fs::path winePrefix() {
 }
 
 std::string foldCase(std::string_view text) {
+    // Most key and value names are ASCII, whose folding is lowering.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return out;
+    }
     std::string out;
     icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
         .foldCase()
@@ -56,8 +70,10 @@ int hexDigit(char c) {
 std::size_t unescape(std::string_view text, std::size_t at, char end, std::string& out) {
     std::u16string units;
     auto flush = [&] {
-        out += text::utf16ToUtf8(units);
-        units.clear();
+        if (!units.empty()) {
+            out += text::utf16ToUtf8(units);
+            units.clear();
+        }
     };
     while (at < text.size()) {
         const char c = text[at];
@@ -176,20 +192,171 @@ std::vector<std::string> keyParts(std::string_view path) {
     return parts;
 }
 
+// One line of the file with its continuation lines joined (long data goes on after a trailing
+// backslash) and its CR taken off; `at` moves past it.
+std::string logicalLine(std::string_view text, std::size_t& at) {
+    auto rawLine = [&] {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view raw = text.substr(at, end - at);
+        at = end + 1;
+        return raw;
+    };
+    std::string line(rawLine());
+    while (!line.empty() && (line.back() == '\\' || line.back() == '\r') && at < text.size()) {
+        if (line.back() == '\r') {
+            line.pop_back();
+            continue;
+        }
+        line.pop_back();
+        std::string_view next = rawLine();
+        const std::size_t blanks = next.find_first_not_of(" \t");
+        next.remove_prefix(blanks == std::string_view::npos ? next.size() : blanks);
+        line += next;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// Key paths as the index holds them: their parts folded and joined by '\'.
+std::string keyText(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& part : parts) {
+        out += part;
+        out.push_back('\\');
+    }
+    return out;
+}
+
+// A Wine prefix's system.reg larger than this is not read: real ones are a few megabytes.
+constexpr std::uintmax_t kMaxSystemRegBytes = std::uintmax_t{128} << 20;
+
+// The file once read, with the place of each key's values: the lookups of one run read it once.
 struct RegFile {
     std::string text;
     bool win32 = false; // a 32-bit prefix has no Wow6432Node branch
+    struct Section {
+        std::size_t begin; // the first line after the key's own
+        std::size_t end;   // the start of the next key's line
+    };
+    std::unordered_map<std::string, Section> sections; // the first section of each key
 };
 
-std::optional<RegFile> loadSystemReg(const fs::path& prefix) {
-    std::ifstream in(prefix / "system.reg", std::ios::binary);
-    if (!in) {
-        return std::nullopt;
+// The key of a key line ("[Software\\Valve\\Steam] 1700000000") as keyText(keyParts()) of its
+// unescaped name gives it, without the steps between, for the usual line: ASCII, and no escape
+// but a doubled backslash. False for any other line, which takes the long way.
+bool plainKeyText(std::string_view line, std::string& out) {
+    out.clear();
+    bool inPart = false;
+    for (std::size_t p = 1; p < line.size(); ++p) {
+        const char c = line[p];
+        if (c == ']') {
+            if (inPart) {
+                out.push_back('\\');
+            }
+            return true;
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+        if (c == '\\') {
+            if (p + 1 >= line.size() || line[p + 1] != '\\') {
+                return false;
+            }
+            ++p;
+            if (inPart) {
+                out.push_back('\\');
+                inPart = false;
+            }
+            continue;
+        }
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        inPart = true;
     }
-    RegFile file;
-    file.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    file.win32 = file.text.find("\n#arch=win32") != std::string::npos;
+    return false;
+}
+
+std::shared_ptr<const RegFile> indexSystemReg(std::string text) {
+    auto file = std::make_shared<RegFile>();
+    file->text = std::move(text);
+    file->win32 = file->text.find("\n#arch=win32") != std::string::npos;
+    const std::string_view all = file->text;
+    RegFile::Section* open = nullptr; // the section being read, closed by the next key's line
+    std::string key;
+    bool continued = false; // the line before ends with a backslash: this one goes on
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t lineStart = at;
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos) {
+            end = all.size();
+        }
+        std::string_view raw = all.substr(at, end - at);
+        at = end + 1;
+        const bool header = !continued && !raw.empty() && raw[0] == '[';
+        while (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        continued = !raw.empty() && raw.back() == '\\';
+        if (!header) {
+            continue;
+        }
+        if (open) {
+            open->end = lineStart;
+            open = nullptr;
+        }
+        if (continued || !plainKeyText(raw, key)) {
+            at = lineStart;
+            const std::string line = logicalLine(all, at);
+            continued = false;
+            std::string name;
+            unescape(line, 1, ']', name);
+            key = keyText(keyParts(name));
+        }
+        auto [it, inserted] =
+            file->sections.try_emplace(key, RegFile::Section{std::min(at, all.size()), all.size()});
+        if (inserted) {
+            open = &it->second; // element addresses survive a rehash
+        }
+    }
     return file;
+}
+
+// The prefix's system.reg as read in this run; read again only when the file there changed.
+// Anything but a regular file of bounded size (a FIFO that would never end, a device, a folder,
+// a huge file) counts as no registry at all: the registry is only ever a hint.
+std::shared_ptr<const RegFile> loadSystemReg(const fs::path& prefix) {
+    static std::mutex mutex;
+    static std::string cachedPath;
+    static struct stat cachedStat {};
+    static std::shared_ptr<const RegFile> cached;
+
+    const fs::path path = prefix / "system.reg";
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > kMaxSystemRegBytes) {
+        return nullptr;
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (cached && cachedPath == path.native() && cachedStat.st_dev == st.st_dev &&
+        cachedStat.st_ino == st.st_ino && cachedStat.st_size == st.st_size &&
+        cachedStat.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+        cachedStat.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
+        return cached;
+    }
+    std::string text;
+    try {
+        text = readFileBytes(path, kMaxSystemRegBytes);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    cached = indexSystemReg(std::move(text));
+    cachedPath = path.native();
+    cachedStat = st;
+    return cached;
 }
 
 struct RawValue {
@@ -198,50 +365,17 @@ struct RawValue {
 };
 
 // Finds `value` in the section of `key`; nullopt when the key or the value is absent.
-std::optional<RawValue> findValue(const std::string& text, const std::vector<std::string>& key,
+std::optional<RawValue> findValue(const RegFile& file, const std::vector<std::string>& key,
                                   std::string_view value) {
+    const auto section = file.sections.find(keyText(key));
+    if (section == file.sections.end()) {
+        return std::nullopt;
+    }
     const std::string wanted = value.empty() ? std::string() : foldCase(value);
-    bool inKey = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string line = text.substr(at, end - at);
-        at = end + 1;
-        // Long data is continued on the next lines after a trailing backslash.
-        while (!line.empty() && (line.back() == '\\' || line.back() == '\r') && at < text.size()) {
-            if (line.back() == '\r') {
-                line.pop_back();
-                continue;
-            }
-            line.pop_back();
-            end = text.find('\n', at);
-            if (end == std::string::npos) {
-                end = text.size();
-            }
-            std::string next = text.substr(at, end - at);
-            at = end + 1;
-            next.erase(0, next.find_first_not_of(" \t"));
-            line += next;
-        }
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
+    const std::string_view text = std::string_view(file.text).substr(0, section->second.end);
+    for (std::size_t at = section->second.begin; at < text.size();) {
+        const std::string line = logicalLine(text, at);
         if (line.empty()) {
-            continue;
-        }
-        if (line[0] == '[') {
-            if (inKey) {
-                return std::nullopt; // the key's section is over
-            }
-            std::string name;
-            unescape(line, 1, ']', name);
-            inKey = keyParts(name) == key;
-            continue;
-        }
-        if (!inKey) {
             continue;
         }
         std::string name;
@@ -323,13 +457,13 @@ std::optional<std::string> readMachineRegistryString(std::string_view key, std::
         return std::nullopt;
     }
     std::vector<std::string> parts = keyParts(key);
-    std::optional<RawValue> raw = findValue(file->text, parts, value);
+    std::optional<RawValue> raw = findValue(*file, parts, value);
     if (!raw && file->win32) {
         // A 32-bit prefix keeps 32-bit programs' keys where 64-bit Windows shows them under
         // Wow6432Node.
         const std::string node = foldCase("Wow6432Node");
         std::erase(parts, node);
-        raw = findValue(file->text, parts, value);
+        raw = findValue(*file, parts, value);
     }
     if (!raw) {
         return std::nullopt;

@@ -9,8 +9,8 @@ local FIX = gh.fixtures
 local CONFIG_FOLDER = { soc = "config", cs = "configs", cop = "configs" }
 
 -- Every file the build wrote under gamedata, as targets for host.new.
-local function built_files(ed)
-    local out = DIR .. "/" .. ed .. "/gamedata"
+local function built_files(ed, folder)
+    local out = DIR .. "/" .. (folder or ed) .. "/gamedata"
     local files = {}
     for _, name in ipairs(gh.host_module.list_dir(out .. "/scripts")) do files[name] = out .. "/scripts/" .. name end
     local ui = out .. "/" .. CONFIG_FOLDER[ed] .. "/ui"
@@ -73,6 +73,41 @@ test("spawn list built by kormalt-cli, F1, items tab, search, spawn into the inv
         T.eq({ h.spawned[1].section, h.spawned[1].parent }, { "bread", 0 }, ed .. ": into the player's inventory")
         T.eq(#h.sounds, 1, ed)
 
+        ui.key(dik.DIK_ESCAPE)
+        T.eq(ui.top(), menu, ed .. ": Escape back to the main menu")
+    end
+end)
+
+test("spawn list from the game's whole configuration: every item in its tab, nothing the menu rejects", function()
+    T.ok(DIR, "KORMALT_E2E_DIR names the built payloads")
+    for _, ed in ipairs { "soc", "cs", "cop" } do
+        local files = built_files(ed, "whole_" .. ed)
+        T.ok(files["spawn_list.ltx"], ed .. ": the build wrote the spawn list")
+        files["config:ui/ui_mm_main.xml"] = FIX .. "ui_" .. ed .. "/ui_mm_main.xml"
+        files["config:ui/message_box.xml"] = FIX .. "config/ui/message_box.xml"
+        local h = gh.host { edition = ed, config = FIX .. "window/whole/config", scripts = { FIX .. "scripts" },
+                            files = files }
+        local ui, dik = h.ui, h.env.DIK_keys
+        h:load_game { alive = true }
+        local menu = h:open_main_menu()
+        ui.key(dik.DIK_F1)
+        local w = ui.top()
+        T.ok(w ~= menu and w == menu.spawn_dlg, ed .. ": F1 opened the spawn window")
+        for _, line in ipairs(h.console) do
+            T.ok(not line:find("ERROR!", 1, true), ed .. ": the menu rejected nothing: " .. line)
+        end
+        local list = ui.find(w, "list_window")
+        local sections = {}
+        for i, item in ipairs(ui.items(list)) do sections[i] = ui.text(item.sct) end
+        table.sort(sections)
+        T.eq(sections, { "e2e_knife", "e2e_pistol", "e2e_rifle" }, ed .. ": the weapons of the whole configuration")
+
+        local tab = ui.find(w, "tab")
+        ui.click(ed == "soc" and tab:GetButtonByIndex(5) or tab:GetButtonById("items"))
+        local items = {}
+        for i, item in ipairs(ui.items(list)) do items[i] = ui.text(item.sct) end
+        table.sort(items)
+        T.eq(items, { "e2e_bread", "e2e_medkit" }, ed .. ": the other items; no multiplayer copy, nothing unfit")
         ui.key(dik.DIK_ESCAPE)
         T.eq(ui.top(), menu, ed .. ": Escape back to the main menu")
     end

@@ -15,8 +15,13 @@ for ed in soc cs cop; do
     case $ed in soc) cfg=config ;; *) cfg=configs ;; esac
     mkdir -p "$work/game_$ed/gamedata"
     cp -R "$fixture/config" "$work/game_$ed/gamedata/$cfg"
-    "$cli" build --edition "$ed" --gamedata "$work/game_$ed/gamedata" --profile "$fixture/profile.ini" \
+    "$cli" build --edition "$ed" --gamedata "$work/game_$ed/gamedata" --classic --profile "$fixture/profile.ini" \
         --output "$work/$ed" >/dev/null
+    # The default build, from the game's whole configuration.
+    mkdir -p "$work/whole_game_$ed/gamedata"
+    cp -R "$here/fixtures/window/whole/config" "$work/whole_game_$ed/gamedata/$cfg"
+    "$cli" build --edition "$ed" --gamedata "$work/whole_game_$ed/gamedata" --output "$work/whole_$ed" \
+        >/dev/null 2>&1
 done
 
 KORMALT_E2E_DIR=$work "$lua" "$here/run.lua" "$here/e2e/window_e2e.lua"
