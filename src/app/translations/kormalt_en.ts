@@ -401,15 +401,15 @@
     </message>
     <message>
         <source>Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, что он подключает), как её читает игра, с правилами платформ модов. По профилю: классическая сборка из шести файлов игры с фильтрами config_*.ini</source>
-        <translation type="unfinished"></translation>
+        <translation>Where the spawn list comes from. Whole game: every item of the game&apos;s whole configuration (system.ltx and all it includes) as the game reads it, with the rules of the mod platforms. By profile: the classic build from six game files with the config_*.ini filters</translation>
     </message>
     <message>
         <source>Вся игра</source>
-        <translation type="unfinished"></translation>
+        <translation>Whole game</translation>
     </message>
     <message>
         <source>По профилю</source>
-        <translation type="unfinished"></translation>
+        <translation>By profile</translation>
     </message>
 </context>
 </TS>
