@@ -52,30 +52,36 @@ constexpr Entry kEntries[] = {
      "\n"
      "Messages go to standard error, the path of the written spawn list to standard\n"
      "output. Exit status 0: the work is done; any other: it is not.\n"},
-    {"Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-     "                                 [--output ПАПКА] [--list-only]\n"
+    {"Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--classic]\n"
+     "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
      "                                 [--menu-key F1..F12] [--carried-menu]\n"
      "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
      "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
      "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
      "                  найденной игры\n"
-     "  --profile       профиль фильтров; без него config_shoc.ini, config_cs.ini или\n"
-     "                  config_cop.ini рядом с программой\n"
+     "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
+     "                  что он подключает), как её читает игра\n"
+     "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
+     "  --profile       профиль фильтров классической сборки (только с --classic); без него\n"
+     "                  config_shoc.ini, config_cs.ini или config_cop.ini рядом с программой\n"
      "  --output        папка, в которой создаётся gamedata; без неё — папка программы\n"
      "  --list-only     записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n"
      "  --menu-key      клавиша, которой меню спавна открывается в главном меню игры; без неё F1\n"
      "  --carried-menu  записать ui_main_menu.script, встроенный в программу, даже если в папке\n"
      "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
      "                  свой скрипт добавляется открытие меню спавна)\n",
-     "Usage: kormalt-cli build --edition soc|cs|cop [--gamedata FOLDER] [--profile FILE]\n"
-     "                         [--output FOLDER] [--list-only]\n"
+     "Usage: kormalt-cli build --edition soc|cs|cop [--gamedata FOLDER] [--classic]\n"
+     "                         [--profile FILE] [--output FOLDER] [--list-only]\n"
      "                         [--menu-key F1..F12] [--carried-menu]\n"
      "  --edition       the game: soc (SoC), cs (CS), cop (CoP)\n"
      "  --gamedata      the game's unpacked gamedata folder; without it the default folder\n"
      "                  (from the game's install path) when it exists, else the gamedataUnpack\n"
      "                  folder of the game found\n"
-     "  --profile       the filter profile; without it config_shoc.ini, config_cs.ini or\n"
-     "                  config_cop.ini beside the program\n"
+     "                  The spawn list is built from the game's whole configuration\n"
+     "                  (system.ltx and all it includes), as the game reads it\n"
+     "  --classic       the classic build: a filter profile and six files of the game\n"
+     "  --profile       the filter profile of the classic build (only with --classic); without\n"
+     "                  it config_shoc.ini, config_cs.ini or config_cop.ini beside the program\n"
      "  --output        the folder in which gamedata is made; without it the program's folder\n"
      "  --list-only     write only gamedata/scripts/spawn_list.ltx and touch nothing else\n"
      "  --menu-key      the key that opens the spawn menu in the game's main menu; without it F1\n"
@@ -141,6 +147,8 @@ constexpr Entry kEntries[] = {
     {"Нет значения у параметра %1", "Option %1 has no value"},
     {"Неизвестная игра: %1 (нужно soc, cs или cop)", "Unknown game: %1 (soc, cs or cop)"},
     {"Неизвестный параметр: %1", "Unknown option: %1"},
+    {"Профиль фильтров (--profile) бывает только у классической сборки: добавьте --classic",
+     "A filter profile (--profile) belongs to the classic build only: add --classic"},
     {"Не указана игра: --edition soc|cs|cop", "No game given: --edition soc|cs|cop"},
     {"--ww действует только для ТЧ (soc)", "--ww applies to SoC (soc) only"},
     {" или \"", " or \""},

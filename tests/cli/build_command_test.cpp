@@ -166,7 +166,7 @@ TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
     };
     tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
     tree.write("none.ini", "");
-    const CliRun run = cli({"--lang", "en", "build", "--edition", "cop", "--gamedata",
+    const CliRun run = cli({"--lang", "en", "build", "--classic", "--edition", "cop", "--gamedata",
                             kormalt::testing::text(tree / "gd"), "--profile",
                             kormalt::testing::text(tree / "none.ini"), "--output",
                             kormalt::testing::text(tree / "out")});
