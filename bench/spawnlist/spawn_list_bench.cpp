@@ -32,9 +32,6 @@ namespace {
 
 class QuietPort : public kormalt::UserPort {
 public:
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override {
-        return std::nullopt;
-    }
     void showMessage(const std::string&) override {}
 };
 
@@ -149,17 +146,17 @@ int childBuild(const fs::path& gamedata, const fs::path& output, const fs::path&
     QuietPort port;
     kormalt::platform::collateNoCase("a", "b"); // the collator's set-up is not part of a build
     const long before = selfPeakKb();
-    kormalt::spawnlist::BuildOptions options;
-    options.gamedata = gamedata;
-    options.outputBase = output;
-    options.listOnly = true;
+    kormalt::spawnlist::BuildInput input{kormalt::Edition::CoP, gamedata, {}};
+    // The classic build over the six files; the whole configuration has a benchmark of its own.
+    input.options.source = kormalt::spawnlist::ListSource::Classic;
+    input.options.outputBase = output;
+    input.options.listOnly = true;
     auto start = Clock::now();
-    kormalt::spawnlist::BuildResult result =
-        kormalt::spawnlist::runBuild(kormalt::Edition::CoP, port, options);
+    kormalt::spawnlist::BuildResult result = kormalt::spawnlist::runBuild(input, port);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::ofstream(report) << seconds << ' ' << before << ' ' << selfPeakKb() << ' '
                           << result.spawnList.size() << '\n';
-    return result.status == kormalt::spawnlist::BuildStatus::Saved ? 0 : 1;
+    return fs::exists(result.spawnListFile) ? 0 : 1;
 }
 
 } // namespace

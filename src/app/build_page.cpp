@@ -6,8 +6,10 @@
 #include "app/task_runner.hpp"
 #include "app/translation.hpp"
 #include "app/window_user_port.hpp"
+#include "gamefind/defaults.hpp"
 #include "install/game_install.hpp"
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 
 #include <QComboBox>
 #include <QEvent>
@@ -111,30 +113,67 @@ QPixmap BuildPage::cover() const {
 }
 
 void BuildPage::startBuild(kormalt::Edition edition) {
+    if (m_tasks.running()) {
+        return;
+    }
+    kormalt::gamefind::OfferedFolder offered;
+    try {
+        const kormalt::gamefind::SearchPlaces places =
+            m_searchPlaces ? *m_searchPlaces : kormalt::gamefind::systemSearchPlaces();
+        offered = kormalt::gamefind::offeredBuildFolder(
+            edition, kormalt::gamefind::readInstallPath(edition, places.readRegistry), places);
+    } catch (const std::exception& error) {
+        showError(window(), QString::fromUtf8(error.what()));
+        return;
+    }
+    const std::optional<QString> chosen = app::chooseFolder(
+        window(), QString::fromStdString(kormalt::spawnlist::chooseGamedataTitle()),
+        QString::fromStdString(kormalt::platform::pathToUtf8(offered.folder)));
+    if (!chosen) {
+        app::showMessage(window(),
+                         QString::fromStdString(kormalt::spawnlist::noFolderChosenText()));
+        return;
+    }
     // The build works on a copy of the options, so that they may change while it runs.
-    TaskRunner::Task task;
-    kormalt::spawnlist::BuildOptions options = m_options;
-    options.menuKey =
+    kormalt::spawnlist::BuildInput input{
+        edition, kormalt::platform::pathFromUtf8(chosen->toStdString()), m_options};
+    input.options.menuKey =
         static_cast<kormalt::menuhook::MenuKey>(m_menuKeyChoice->currentData().toInt());
-    options.source =
+    input.options.source =
         static_cast<kormalt::spawnlist::ListSource>(m_listSourceChoice->currentData().toInt());
-    task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr), edition,
-                 options = std::move(options)]() mutable {
-        kormalt::spawnlist::runBuild(edition, port, options);
-    };
+    TaskRunner::Task task;
+    task.work = [port = WindowUserPort(m_tasks, m_spawnListBox, nullptr),
+                 input = std::move(input)]() mutable { kormalt::spawnlist::runBuild(input, port); };
     m_tasks.start(std::move(task));
 }
 
 namespace {
 
+// A port that remembers whether the folder dialog was cancelled, which an install's Cancelled
+// alone does not tell from a "no" to its question.
+class InstallPort : public WindowUserPort {
+public:
+    using WindowUserPort::WindowUserPort;
+    std::optional<std::filesystem::path>
+    chooseFolder(const std::string& title, const std::filesystem::path& preselect) override {
+        auto chosen = WindowUserPort::chooseFolder(title, preselect);
+        m_folderCancelled = !chosen;
+        return chosen;
+    }
+    bool folderCancelled() const { return m_folderCancelled; }
+
+private:
+    bool m_folderCancelled = false;
+};
+
 // What an install or an uninstall ended with, shown once the work is done: an error box for one
 // that stopped, a plain box otherwise; nothing after the player answered no.
-void showOutcome(const kormalt::install::Report& report, WindowUserPort& port) {
+void showOutcome(const kormalt::install::Report& report, InstallPort& port) {
     using kormalt::install::Outcome;
     if (report.outcome == Outcome::Refused || report.outcome == Outcome::Failed) {
         throw kormalt::platform::Error(report.message);
     }
-    if (report.outcome != Outcome::Cancelled || report.message == "Папка не выбрана.") {
+    if (report.outcome != Outcome::Cancelled || port.folderCancelled()) {
         port.showMessage(report.message);
     }
 }
@@ -153,9 +192,9 @@ void BuildPage::startInstall() {
         return;
     }
     TaskRunner::Task task;
-    task.work = [port = WindowUserPort(m_tasks, nullptr, nullptr), edition = *edition,
+    task.work = [port = InstallPort(m_tasks, nullptr, nullptr), edition = *edition,
                  options = kormalt::install::InstallOptions{std::nullopt, m_options.outputBase,
-                                                            m_options.searchPlaces}]() mutable {
+                                                            m_searchPlaces}]() mutable {
         showOutcome(kormalt::install::installIntoGame(edition, port, options), port);
     };
     m_tasks.start(std::move(task));
@@ -165,9 +204,9 @@ void BuildPage::startUninstall() {
     const auto edition =
         kormalt::install::builtEdition(kormalt::install::outputFolderOf(m_options.outputBase));
     TaskRunner::Task task;
-    task.work = [port = WindowUserPort(m_tasks, nullptr, nullptr), edition,
-                 options = kormalt::install::UninstallOptions{std::nullopt,
-                                                              m_options.searchPlaces}]() mutable {
+    task.work = [port = InstallPort(m_tasks, nullptr, nullptr), edition,
+                 options =
+                     kormalt::install::UninstallOptions{std::nullopt, m_searchPlaces}]() mutable {
         showOutcome(kormalt::install::uninstallFromGame(edition, port, options), port);
     };
     m_tasks.start(std::move(task));

@@ -11,6 +11,7 @@
 // again.
 
 #include "core/edition.hpp"
+#include "gamefind/game_finder.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <QPixmap>
@@ -41,7 +42,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Starts the edition's build; does nothing while a task is under way.
+    // Asks for the folder to build from, the one worked out for the edition preselected, then
+    // starts the edition's build; does nothing while a task is under way.
     void startBuild(kormalt::Edition edition);
     // Installs the output into the game of the edition it was built for, or takes the installs
     // out of a game; each asks for the game folder (the game found preselected) and whether to
@@ -54,6 +56,8 @@ private:
 
     TaskRunner& m_tasks;
     kormalt::spawnlist::BuildOptions m_options;
+    // Where the game is looked for; unset: this machine's places.
+    std::optional<kormalt::gamefind::SearchPlaces> m_searchPlaces;
     QPushButton* m_buildSocButton = nullptr;
     QPushButton* m_buildCopButton = nullptr;
     QPushButton* m_buildCsButton = nullptr;

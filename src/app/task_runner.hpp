@@ -2,8 +2,8 @@
 
 // Long core work of the main window (a build, an unpack run), one task at a time, on a worker
 // thread so that the window stays drawn and answers meanwhile. While a task runs the pages keep
-// their run buttons blocked (runningChanged). The task's dialogs and messages are shown on the
-// window's thread, and the task waits for their answer as it would for a dialog of its own
+// their run buttons blocked (runningChanged). The task's inputs are asked for before it starts;
+// its messages are shown on the window's thread, and the task waits until they are read
 // (onWindowThread). A window that closes asks a running task to stop, answers its dialogs at
 // once and waits for its end, so that no work outlives the window.
 
@@ -46,6 +46,8 @@ public:
     void finishForClose();
 
     QWidget* window() const { return m_window; }
+    // The window is closing: a task's end says nothing more (see finishForClose).
+    bool closing() const { return m_closing; }
 
     // Runs `call` on the window's thread and returns when it is done. While the window closes the
     // call is skipped, so that a task never waits for a dialog nobody will answer.

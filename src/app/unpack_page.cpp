@@ -1,12 +1,17 @@
 #include "app/unpack_page.hpp"
 
 #include "app/controls.hpp"
+#include "app/dialogs.hpp"
 #include "app/placement.hpp"
 #include "app/slider_switch.hpp"
 #include "app/task_runner.hpp"
 #include "app/translation.hpp"
 #include "app/unpack_buttons.hpp"
 #include "app/window_user_port.hpp"
+#include "gamefind/defaults.hpp"
+#include "gamefind/messages.hpp"
+#include "platform/platform.hpp"
+#include "unpack/messages.hpp"
 
 #include <QEvent>
 #include <QLabel>
@@ -66,7 +71,6 @@ UnpackPage::UnpackPage(TaskRunner& tasks, QWidget* parent) : QWidget(parent), m_
     buildLayout();
     buildRunProgress();
     m_port = std::make_unique<WindowUserPort>(m_tasks, nullptr, m_unpackProgress);
-    m_port->setNoteHandler([this](const QString& note) { showFoundNote(note); });
     m_observer = std::make_unique<RunObserver>(this);
 
     connect(m_unpackSocButton, &QPushButton::clicked, this,
@@ -162,16 +166,17 @@ void UnpackPage::startRun(kormalt::Edition edition) {
     if (m_tasks.running()) {
         return;
     }
-    const kormalt::unpack::UnpackSettings settings{edition, m_releaseSwitch->isOn()};
+    // What an earlier run found goes with its list.
+    m_foundNote.clear();
+    showWorkList({});
+    const std::optional<std::filesystem::path> folder = chooseGameFolder(edition);
+    if (!folder) {
+        return;
+    }
+    const kormalt::unpack::UnpackSettings settings{edition, m_releaseSwitch->isOn(), *folder};
     m_run = std::make_unique<kormalt::unpack::UnpackRun>(settings, *m_port, m_observer.get());
     if (m_writer) {
         m_run->setConverterWriter(m_writer);
-    }
-    if (m_registry) {
-        m_run->setRegistryReader(m_registry);
-    }
-    if (m_places) {
-        m_run->setSearchPlaces(*m_places);
     }
     kormalt::unpack::UnpackRun* run = m_run.get();
     TaskRunner::Task task;
@@ -180,6 +185,37 @@ void UnpackPage::startRun(kormalt::Edition edition) {
     task.finished = [this] { finishRun(); };
     m_tasks.start(std::move(task));
     m_cancelButton->setEnabled(true);
+}
+
+std::optional<std::filesystem::path> UnpackPage::chooseGameFolder(kormalt::Edition edition) {
+    kormalt::gamefind::OfferedFolder offered;
+    try {
+        const kormalt::gamefind::SearchPlaces places =
+            m_places ? *m_places : kormalt::gamefind::systemSearchPlaces();
+        offered = kormalt::gamefind::offeredUnpackFolder(
+            edition,
+            kormalt::gamefind::readInstallPath(edition,
+                                               m_registry ? m_registry : places.readRegistry),
+            places);
+    } catch (const std::exception& error) {
+        showError(window(), QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    if (offered.from == kormalt::gamefind::OfferedFrom::FoundGame) {
+        showFoundNote(QString::fromStdString(kormalt::gamefind::foundNote(*offered.game)));
+    }
+    const std::optional<QString> chosen =
+        app::chooseFolder(window(),
+                          QString::fromUtf8(kormalt::unpack::kChooseFolderTitle.data(),
+                                            qsizetype(kormalt::unpack::kChooseFolderTitle.size())),
+                          QString::fromStdString(kormalt::platform::pathToUtf8(offered.folder)));
+    if (!chosen) {
+        app::showMessage(window(),
+                         QString::fromUtf8(kormalt::unpack::kNoFolderText.data(),
+                                           qsizetype(kormalt::unpack::kNoFolderText.size())));
+        return std::nullopt;
+    }
+    return kormalt::platform::pathFromUtf8(chosen->toStdString());
 }
 
 void UnpackPage::cancel() {
@@ -195,6 +231,11 @@ void UnpackPage::finishRun() {
     m_lastOutcome = std::exchange(m_runOutcome, std::nullopt);
     setProgressText(QString());
     m_cancelButton->setEnabled(false);
+    // A closing window says nothing more.
+    if (m_lastOutcome && !m_tasks.closing()) {
+        app::showMessage(window(),
+                         QString::fromStdString(kormalt::unpack::outcomeText(*m_lastOutcome)));
+    }
 }
 
 void UnpackPage::blockRunButtons(bool blocked) {
@@ -204,10 +245,6 @@ void UnpackPage::blockRunButtons(bool blocked) {
 }
 
 void UnpackPage::showWorkList(const QStringList& names) {
-    // An empty list starts a run: what an earlier run found goes with its list.
-    if (names.isEmpty()) {
-        m_foundNote.clear();
-    }
     m_workList = names;
     showUnpackLog();
 }

@@ -9,10 +9,12 @@
 // archives done, "Label5" the progress text on it, "Image2" the cover.
 
 #include "core/edition.hpp"
+#include "gamefind/game_finder.hpp"
 #include "unpack/unpack_run.hpp"
 
 #include <QStringList>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -51,7 +53,7 @@ public:
     void setConverterWriter(kormalt::unpack::ConverterWriter writer) {
         m_writer = std::move(writer);
     }
-    void setRegistryReader(kormalt::unpack::RegistryReader reader) {
+    void setRegistryReader(kormalt::gamefind::RegistryReader reader) {
         m_registry = std::move(reader);
     }
     void setSearchPlaces(kormalt::gamefind::SearchPlaces places) { m_places = std::move(places); }
@@ -72,8 +74,11 @@ private:
 
     void buildLayout();
     void buildRunProgress();
-    // Starts a run for the edition; does nothing while a task is under way.
+    // Asks for the game folder, the one worked out for the edition preselected, then starts a run
+    // for the edition; does nothing while a task is under way.
     void startRun(kormalt::Edition edition);
+    // The folder dialog and where the game was found; nullopt, after saying so, when none.
+    std::optional<std::filesystem::path> chooseGameFolder(kormalt::Edition edition);
     void blockRunButtons(bool blocked);
     void finishRun();
     void showWorkList(const QStringList& names);
@@ -101,7 +106,7 @@ private:
     int m_currentIndex = 0;
     std::optional<kormalt::unpack::UnpackOutcome> m_lastOutcome;
     kormalt::unpack::ConverterWriter m_writer;
-    kormalt::unpack::RegistryReader m_registry;
+    kormalt::gamefind::RegistryReader m_registry;
     std::optional<kormalt::gamefind::SearchPlaces> m_places;
 
     std::unique_ptr<WindowUserPort> m_port;

@@ -62,9 +62,7 @@ void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
 void WindowUserPort::showNote(const std::string& text) {
     const QString note = inWindowLanguage(QString::fromStdString(text));
     m_tasks.onWindowThread([&] {
-        if (m_noteHandler) {
-            m_noteHandler(note);
-        } else if (m_spawnListBox) {
+        if (m_spawnListBox) {
             const QString shown = m_spawnListBox->toPlainText();
             m_spawnListBox->setPlainText(shown.isEmpty() ? note
                                                          : note + QStringLiteral("\n\n") + shown);

@@ -1,8 +1,9 @@
 #pragma once
 
 // The desktop program's side of the core's user interface, for work that the task runner runs on
-// its worker: folder dialogs and modal message boxes owned by the main window and shown on its
-// thread, the spawn list in the build page's text box, progress on a bar.
+// its worker: modal message boxes owned by the main window and shown on its thread, the spawn
+// list in the build page's text box, progress on a bar; and for the game install, which still
+// asks in the middle of its work, its folder dialog and its question.
 
 #include "core/user_port.hpp"
 
@@ -16,7 +17,7 @@ namespace kormalt::app {
 
 class TaskRunner;
 
-class WindowUserPort : public kormalt::UserPort {
+class WindowUserPort : public kormalt::QuestionPort {
 public:
     // `spawnListBox` receives the spawn list and `progressBar` shows progress, each when given.
     WindowUserPort(TaskRunner& tasks, QPlainTextEdit* spawnListBox, QProgressBar* progressBar);
@@ -27,19 +28,13 @@ public:
     bool confirm(const std::string& question) override;
     void showSpawnList(const std::vector<std::string>& lines) override;
     void progress(int done, int total, const std::string& what) override;
-    // Above what the spawn-list box shows, with an empty line between; or to the note handler.
+    // Above what the spawn-list box shows, with an empty line between.
     void showNote(const std::string& text) override;
-
-    // Where notes go instead of the spawn-list box; called on the window's thread.
-    void setNoteHandler(std::function<void(const QString&)> handler) {
-        m_noteHandler = std::move(handler);
-    }
 
 private:
     TaskRunner& m_tasks;
     QPlainTextEdit* m_spawnListBox;
     QProgressBar* m_progressBar;
-    std::function<void(const QString&)> m_noteHandler;
 };
 
 } // namespace kormalt::app

@@ -1,11 +1,14 @@
-// kormalt-cli build: the build of the window's build page, the folder given on the command line
-// standing in for the folder dialog.
+// kormalt-cli build: the build of the window's build page, from the folder given on the command
+// line or else the one the window's dialog would offer.
 
 #include "cli/commands.hpp"
+#include "cli/terminal_port.hpp"
 #include "core/edition.hpp"
+#include "gamefind/defaults.hpp"
 #include "i18n/catalogue.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <exception>
@@ -37,92 +40,50 @@ constexpr const char* kBuildUsage =
     "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
     "                  свой скрипт добавляется открытие меню спавна)\n";
 
-// Messages go to standard error, one per line; the folder dialog is the one given on the
-// command line, or the preselected default folder.
-class TerminalPort : public UserPort {
-public:
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        if (preselect.empty()) {
-            return std::nullopt;
-        }
-        return preselect;
-    }
-    void showMessage(const std::string& text) override {
-        std::cerr << i18n::translateMessage(text) << '\n' << std::flush;
-    }
-    void showNote(const std::string& text) override { showMessage(text); }
-};
-
-} // namespace
-
-int buildCommand(const Args& args) {
-    ParsedOptions parsed = parseOptions(args, {{"--edition", true},
-                                               {"--gamedata", true},
-                                               {"--profile", true},
-                                               {"--output", true},
-                                               {"--menu-key", true},
-                                               {"--list-only"},
-                                               {"--classic"},
-                                               {"--carried-menu"}});
-    if (parsed.help) {
-        std::cout << i18n::tr(kBuildUsage);
-        return 0;
-    }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kBuildUsage);
-    }
-    spawnlist::BuildOptions options;
+// The options besides --edition and --gamedata; a mistake in one of their values or in how they
+// go together.
+std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
+                                             spawnlist::BuildOptions& options) {
     options.source = parsed.has("--classic") ? spawnlist::ListSource::Classic
                                              : spawnlist::ListSource::WholeConfiguration;
     if (parsed.has("--profile") && options.source != spawnlist::ListSource::Classic) {
-        return usageError({UsageMistakeKind::ProfileNeedsClassic, {}}, kBuildUsage);
+        return UsageMistake{UsageMistakeKind::ProfileNeedsClassic, {}};
     }
     options.listOnly = parsed.has("--list-only");
     options.carriedMenu = parsed.has("--carried-menu");
     if (const auto key = parsed.value("--menu-key")) {
         const auto menuKey = menuhook::parseMenuKey(*key);
         if (!menuKey) {
-            return usageError({UsageMistakeKind::UnknownMenuKey, *key}, kBuildUsage);
+            return UsageMistake{UsageMistakeKind::UnknownMenuKey, *key};
         }
         options.menuKey = *menuKey;
     }
-    if (const auto gamedata = parsed.value("--gamedata")) {
-        options.gamedata = platform::pathFromUtf8(*gamedata);
-    }
-    if (const auto profile = parsed.value("--profile")) {
-        options.profile = platform::pathFromUtf8(*profile);
+    if (const auto profile = parsed.path("--profile")) {
+        options.profile = *profile;
         options.profileRequired = true;
     }
-    if (const auto output = parsed.value("--output")) {
-        options.outputBase = platform::pathFromUtf8(*output);
-    }
-    if (options.gamedata) {
-        if (const auto problem = folderProblem(*options.gamedata)) {
-            std::cerr << i18n::trf("Папка \"%1\" не открывается: %2.",
-                                   {platform::pathToUtf8(*options.gamedata), *problem})
-                      << '\n';
-            return 1;
-        }
-    }
-    if (!options.profileRequired && options.source == spawnlist::ListSource::Classic) {
-        const std::filesystem::path profile =
-            platform::programFolder() / std::string(editionInfo(*edition).profile);
-        if (!platform::fileExists(profile)) {
-            std::cerr << i18n::trf("Профиль фильтров \"%1\" не найден: списки спавна не "
-                                   "фильтруются.",
-                                   {platform::pathToUtf8(profile)})
-                      << '\n';
-        }
-    }
+    options.outputBase = parsed.path("--output").value_or(std::filesystem::path());
+    return std::nullopt;
+}
 
-    TerminalPort port;
+// The folder given, or else the one the window's dialog would offer; then the build.
+int runBuildFrom(spawnlist::BuildInput input,
+                 const std::optional<std::filesystem::path>& gamedata) {
+    TerminalPort port(std::cerr, &std::cerr);
     try {
-        spawnlist::BuildResult result = spawnlist::runBuild(*edition, port, options);
-        if (result.status != spawnlist::BuildStatus::Saved) {
+        // Read even when the folder is given: a key that cannot be read stops the build either
+        // way.
+        const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+        const std::optional<std::string> installPath =
+            gamefind::readInstallPath(input.edition, places.readRegistry);
+        input.gamedata =
+            gamedata ? *gamedata
+                     : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
+        if (input.gamedata.empty()) {
+            std::cerr << i18n::translateMessage(spawnlist::noFolderChosenText()) << '\n';
             return 1;
         }
+        const spawnlist::BuildResult result = spawnlist::runBuild(input, port);
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
     } catch (const spawnlist::ProfileError& error) {
@@ -135,6 +96,50 @@ int buildCommand(const Args& args) {
         std::cerr << errorText(error) << '\n';
         return 1;
     }
+}
+
+} // namespace
+
+int buildCommand(const Args& args) {
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(args,
+                                                          {{"--edition", true},
+                                                           {"--gamedata", true},
+                                                           {"--profile", true},
+                                                           {"--output", true},
+                                                           {"--menu-key", true},
+                                                           {"--list-only"},
+                                                           {"--classic"},
+                                                           {"--carried-menu"}},
+                                                          kBuildUsage, false, status);
+    if (!parsed) {
+        return status;
+    }
+    const std::optional<Edition> edition = parsed->edition();
+    spawnlist::BuildInput input{*edition, {}, {}};
+    const std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
+    if (const auto mistake = readBuildOptions(*parsed, input.options)) {
+        return usageError(*mistake, kBuildUsage);
+    }
+    if (gamedata) {
+        if (const auto problem = folderProblem(*gamedata)) {
+            std::cerr << i18n::trf("Папка \"%1\" не открывается: %2.",
+                                   {platform::pathToUtf8(*gamedata), *problem})
+                      << '\n';
+            return 1;
+        }
+    }
+    if (!input.options.profileRequired && input.options.source == spawnlist::ListSource::Classic) {
+        const std::filesystem::path profile =
+            platform::programFolder() / std::string(editionInfo(*edition).profile);
+        if (!platform::fileExists(profile)) {
+            std::cerr << i18n::trf("Профиль фильтров \"%1\" не найден: списки спавна не "
+                                   "фильтруются.",
+                                   {platform::pathToUtf8(profile)})
+                      << '\n';
+        }
+    }
+    return runBuildFrom(std::move(input), gamedata);
 }
 
 } // namespace kormalt::cli

@@ -28,6 +28,14 @@ void printFoundGames();
 // command line that cannot be run.
 int usageError(const UsageMistake& mistake, const char* usage);
 
+// A command's line read with its options: --help answered with `usage` (followed by the games
+// found, when `helpNamesGames`), a mistake or a missing --edition told with it. nullopt, with
+// `exitStatus` set, when the command ends there; else the options, their edition read.
+std::optional<ParsedOptions> readCommandLine(const Args& args,
+                                             std::initializer_list<OptionSpec> specs,
+                                             const char* usage, bool helpNamesGames,
+                                             int& exitStatus);
+
 // What kormalt-cli says when memory runs out, wherever that happens.
 inline constexpr const char* kOutOfMemoryText =
     "Не хватило памяти, работа прервана. Закройте другие программы и начните снова.";

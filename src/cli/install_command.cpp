@@ -34,7 +34,7 @@ constexpr const char* kUninstallUsage =
     "Убирает из игры всё, что туда записали установки, и возвращает на место файлы игры из\n"
     "папки kormalt-backup. Файлы, изменённые после установки, остаются как есть.\n";
 
-class TerminalPort : public UserPort {
+class TerminalPort : public QuestionPort {
 public:
     explicit TerminalPort(bool folderGiven) : m_folderGiven(folderGiven) {}
 
@@ -42,10 +42,13 @@ public:
     chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
         if (preselect.empty()) {
             std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
+            m_toldNoFolder = true;
             return std::nullopt;
         }
         return preselect;
     }
+    // No game folder to use, and the person has been told what to do.
+    bool toldNoFolder() const { return m_toldNoFolder; }
     void showMessage(const std::string& text) override {
         std::cerr << i18n::translateMessage(text) << '\n';
     }
@@ -58,39 +61,32 @@ public:
 
 private:
     bool m_folderGiven;
+    bool m_toldNoFolder = false;
 };
 
 int installOrUninstall(const Args& args, bool install) {
     const char* usage = install ? kInstallUsage : kUninstallUsage;
-    ParsedOptions parsed =
-        install ? parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}})
-                : parseOptions(args, {{"--edition", true}, {"--game-dir", true}});
-    if (parsed.help) {
-        std::cout << i18n::tr(usage);
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed =
+        install
+            ? readCommandLine(args, {{"--edition", true}, {"--game-dir", true}, {"--from", true}},
+                              usage, true, status)
+            : readCommandLine(args, {{"--edition", true}, {"--game-dir", true}}, usage, true,
+                              status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, usage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    std::filesystem::path from;
-    if (const auto folder = parsed.value("--from")) {
-        from = platform::pathFromUtf8(*folder);
-    }
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const std::filesystem::path from = parsed->path("--from").value_or(std::filesystem::path());
 
     TerminalPort port(gameDir.has_value());
     try {
         const install::Report report =
             install ? install::installIntoGame(*edition, port, {gameDir, from, std::nullopt})
                     : install::uninstallFromGame(*edition, port, {gameDir, std::nullopt});
-        if (report.outcome == install::Outcome::Cancelled &&
-            report.message == "Папка не выбрана.") {
-            return 1; // the port has said what to do
+        if (report.outcome == install::Outcome::Cancelled && port.toldNoFolder()) {
+            return 1;
         }
         (report.succeeded() ? std::cout : std::cerr)
             << i18n::translateMessage(report.message) << '\n';

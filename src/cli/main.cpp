@@ -21,8 +21,8 @@ constexpr const char* kUsage =
     " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
     "\n"
     "Использование:\n"
-    "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-    "                    [--output ПАПКА] [--list-only]\n"
+    "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
+    "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
     "                    [--menu-key F1..F12] [--carried-menu]\n"
     "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
     "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
@@ -59,6 +59,29 @@ void printFoundGames() {
 int usageError(const UsageMistake& mistake, const char* usage) {
     std::cerr << i18n::translateMessage(usageMistakeText(mistake)) << '\n' << i18n::tr(usage);
     return 2;
+}
+
+std::optional<ParsedOptions> readCommandLine(const Args& args,
+                                             std::initializer_list<OptionSpec> specs,
+                                             const char* usage, bool helpNamesGames,
+                                             int& exitStatus) {
+    ParsedOptions parsed = parseOptions(args, specs);
+    if (parsed.help) {
+        std::cout << i18n::tr(usage);
+        if (helpNamesGames) {
+            printFoundGames();
+        }
+        exitStatus = 0;
+        return std::nullopt;
+    }
+    if (!parsed.mistake) {
+        parsed.edition();
+    }
+    if (parsed.mistake) {
+        exitStatus = usageError(*parsed.mistake, usage);
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 std::string errorText(const std::exception& error) {

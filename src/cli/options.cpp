@@ -1,5 +1,7 @@
 #include "cli/options.hpp"
 
+#include "platform/platform.hpp"
+
 #include <algorithm>
 
 namespace kormalt::cli {
@@ -32,6 +34,13 @@ bool ParsedOptions::has(std::string_view option) const {
 std::optional<std::string> ParsedOptions::value(std::string_view option) const {
     const auto found = m_given.find(option);
     return found == m_given.end() ? std::nullopt : found->second;
+}
+
+std::optional<std::filesystem::path> ParsedOptions::path(std::string_view option) const {
+    if (const auto text = value(option)) {
+        return platform::pathFromUtf8(*text);
+    }
+    return std::nullopt;
 }
 
 std::optional<Edition> ParsedOptions::edition() {

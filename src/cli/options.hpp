@@ -5,6 +5,7 @@
 
 #include "core/edition.hpp"
 
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -46,6 +47,9 @@ public:
     bool has(std::string_view option) const;
     // The value of an option that takes one; nullopt when it was not given.
     std::optional<std::string> value(std::string_view option) const;
+
+    // The value of an option that names a file or a folder.
+    std::optional<std::filesystem::path> path(std::string_view option) const;
 
     // --edition, which every command needs. Sets `mistake` when it is missing or unknown.
     std::optional<Edition> edition();

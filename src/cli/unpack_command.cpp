@@ -1,10 +1,13 @@
 // kormalt-cli unpack: the unpack run of the window's unpack page, from a terminal.
 
 #include "cli/commands.hpp"
+#include "cli/terminal_port.hpp"
 #include "core/edition.hpp"
-#include "core/user_port.hpp"
+#include "gamefind/defaults.hpp"
+#include "gamefind/messages.hpp"
 #include "i18n/catalogue.hpp"
 #include "platform/platform.hpp"
+#include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
 
 #include <atomic>
@@ -34,43 +37,35 @@ void stopRunning() noexcept {
     }
 }
 
-class TerminalPort : public UserPort {
-public:
-    explicit TerminalPort(std::optional<std::filesystem::path> gameDir)
-        : m_gameDir(std::move(gameDir)) {}
-
-    std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& preselect) override {
-        const std::filesystem::path folder = m_gameDir ? *m_gameDir : preselect;
-        if (folder.empty()) {
-            std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
-            return std::nullopt;
-        }
-        if (const auto problem = folderProblem(folder)) {
-            std::cerr << i18n::trf(m_gameDir ? "Папка не открывается: %1 (%2)"
-                                             : "Папка с игрой не открывается: %1 (%2); укажите её: "
-                                               "--game-dir ПАПКА",
-                                   {platform::pathToUtf8(folder), *problem})
-                      << '\n';
-            return std::nullopt;
-        }
-        std::cout << i18n::trf("Папка с игрой: %1", {platform::pathToUtf8(folder)}) << std::endl;
-        return folder;
+// The folder the run unpacks: the one given or else the one the window's dialog would offer,
+// and where the game was found then; nullopt, after saying why, when there is none to use.
+std::optional<std::filesystem::path> gameFolder(Edition edition,
+                                                const std::optional<std::filesystem::path>& given) {
+    const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+    // Read even when the folder is given: a key that cannot be read stops the run either way.
+    const std::optional<std::string> installPath =
+        gamefind::readInstallPath(edition, places.readRegistry);
+    const gamefind::OfferedFolder offered =
+        gamefind::offeredUnpackFolder(edition, installPath, places);
+    if (!given && offered.from == gamefind::OfferedFrom::FoundGame) {
+        std::cout << i18n::translateMessage(gamefind::foundNote(*offered.game)) << std::endl;
     }
-
-    void showMessage(const std::string& text) override {
-        std::cout << i18n::translateMessage(text) << std::endl;
+    const std::filesystem::path folder = given ? *given : offered.folder;
+    if (folder.empty()) {
+        std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
+        return std::nullopt;
     }
-    // Where the game was found matters only when the folder is not given.
-    void showNote(const std::string& text) override {
-        if (!m_gameDir) {
-            std::cout << i18n::translateMessage(text) << std::endl;
-        }
+    if (const auto problem = folderProblem(folder)) {
+        std::cerr << i18n::trf(given ? "Папка не открывается: %1 (%2)"
+                                     : "Папка с игрой не открывается: %1 (%2); укажите её: "
+                                       "--game-dir ПАПКА",
+                               {platform::pathToUtf8(folder), *problem})
+                  << '\n';
+        return std::nullopt;
     }
-
-private:
-    std::optional<std::filesystem::path> m_gameDir;
-};
+    std::cout << i18n::trf("Папка с игрой: %1", {platform::pathToUtf8(folder)}) << std::endl;
+    return folder;
+}
 
 class TerminalObserver : public unpack::UnpackObserver {
 public:
@@ -123,50 +118,40 @@ private:
 } // namespace
 
 int unpackCommand(const Args& args) {
-    ParsedOptions parsed =
-        parseOptions(args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}});
-    if (parsed.help) {
-        std::cout << i18n::tr(kUnpackUsage);
-        printFoundGames();
-        return 0;
+    int status = 1;
+    std::optional<ParsedOptions> parsed = readCommandLine(
+        args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}}, kUnpackUsage, true, status);
+    if (!parsed) {
+        return status;
     }
-    const std::optional<Edition> edition = parsed.mistake ? std::nullopt : parsed.edition();
-    if (parsed.mistake) {
-        return usageError(*parsed.mistake, kUnpackUsage);
-    }
-    std::optional<std::filesystem::path> gameDir;
-    if (const auto folder = parsed.value("--game-dir")) {
-        gameDir = platform::pathFromUtf8(*folder);
-    }
-    const bool worldWide = parsed.has("--ww");
+    const std::optional<Edition> edition = parsed->edition();
+    const std::optional<std::filesystem::path> gameDir = parsed->path("--game-dir");
+    const bool worldWide = parsed->has("--ww");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
         std::cerr << i18n::tr("--ww действует только для ТЧ (soc)") << '\n';
     }
 
-    TerminalPort port(gameDir);
+    TerminalPort port(std::cout, nullptr);
     TerminalObserver observer;
-    unpack::UnpackRun run({*edition, !worldWide}, port, &observer);
-    gRunning.store(&run);
-    // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
-    // removes it, and the program then ends as the request asked.
-    platform::installStopHandlers(stopRunning);
-    int status = 1;
+    std::optional<unpack::UnpackRun> run;
     try {
-        const unpack::UnpackOutcome outcome = run.run();
+        const std::optional<std::filesystem::path> folder = gameFolder(*edition, gameDir);
+        if (!folder) {
+            std::cout << i18n::translateMessage(unpack::kNoFolderText) << std::endl;
+            return 1;
+        }
+        run.emplace(unpack::UnpackSettings{*edition, !worldWide, *folder}, port, &observer);
+        gRunning.store(&*run);
+        // Ctrl+C, SIGTERM, a closed terminal or console window: the run stops its converter and
+        // removes it, and the program then ends as the request asked.
+        platform::installStopHandlers(stopRunning);
+        const unpack::UnpackOutcome outcome = run->run();
+        std::cout << i18n::translateMessage(unpack::outcomeText(outcome)) << std::endl;
         status = outcome.succeeded() ? 0 : 1;
         if (outcome.end == unpack::RunEnd::Finished && outcome.workList.empty()) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
-            std::string names;
-            for (const std::string_view filter : info.archiveNameFilters) {
-                names += (names.empty() ? "\"" : i18n::tr(" или \"")) + std::string(filter) + "\"";
-            }
-            std::cerr << i18n::trf("В папке нет архивов этой игры: ни в одном имени файла нет %1.",
-                                   {names})
-                      << (info.unpackFolderSuffix.empty()
-                              ? ""
-                              : i18n::tr(" Архивы ЧН и ЗП лежат в папке resources папки игры."))
-                      << '\n';
+            std::cerr << i18n::translateMessage(unpack::noArchivesText(*edition)) << '\n';
         }
     } catch (const std::bad_alloc&) {
         std::cerr << i18n::tr(kOutOfMemoryText) << '\n';

@@ -22,7 +22,67 @@ std::string defaultFolderName(Edition edition) {
     return name;
 }
 
+// Text that the system writes with '\\' between folders, in the native form.
+fs::path nativePath(std::string text) {
+    if (fs::path::preferred_separator == '/') {
+        std::replace(text.begin(), text.end(), '\\', '/');
+    }
+    return platform::pathFromUtf8(text);
+}
+
 } // namespace
+
+fs::path installerBuildFolder(Edition edition, const std::string& installPath) {
+    return nativePath(installPath + std::string(editionInfo(edition).buildFolderSuffix));
+}
+
+fs::path installerUnpackFolder(Edition edition, const std::string& installPath) {
+    return platform::pathFromUtf8(installPath +
+                                  std::string(editionInfo(edition).unpackFolderSuffix));
+}
+
+std::optional<std::string> readInstallPath(Edition edition, const RegistryReader& read) {
+    if (!read) {
+        return std::nullopt;
+    }
+    return read(editionInfo(edition).registryKey, kInstallPathValue);
+}
+
+OfferedFolder offeredBuildFolder(Edition edition, const std::optional<std::string>& installPath,
+                                 const SearchPlaces& places) {
+    OfferedFolder offered;
+    // The installer's default folder as it always was; where it is missing, the folders of a game
+    // found elsewhere, so that unpacking and then building needs no folder chosen.
+    fs::path folder = installerBuildFolder(edition, installPath.value_or(std::string()));
+    if (platform::folderExists(folder)) {
+        offered.folder = std::move(folder);
+        offered.from = OfferedFrom::Installer;
+        return offered;
+    }
+    offered.game = findGame(edition, withInstallPath(places, edition, installPath));
+    if (offered.game) {
+        if (auto found = defaultBuildFolder(edition, offered.game->folder)) {
+            offered.folder = std::move(*found);
+            offered.from = OfferedFrom::FoundGame;
+        }
+    }
+    return offered;
+}
+
+OfferedFolder offeredUnpackFolder(Edition edition, const std::optional<std::string>& installPath,
+                                  const SearchPlaces& places) {
+    OfferedFolder offered;
+    offered.game = findGame(edition, withInstallPath(places, edition, installPath));
+    if (offered.game) {
+        offered.folder = archiveFolderOf(edition, offered.game->folder);
+        offered.from = OfferedFrom::FoundGame;
+    } else {
+        // The installer's folder as the registry has it, whether it is there or not.
+        offered.folder = installerUnpackFolder(edition, installPath.value_or(std::string()));
+        offered.from = offered.folder.empty() ? OfferedFrom::Nothing : OfferedFrom::Installer;
+    }
+    return offered;
+}
 
 std::vector<fs::path> buildDefaultCandidates(Edition edition, const fs::path& gameFolder) {
     const GameLocation& facts = editionInfo(edition).location;

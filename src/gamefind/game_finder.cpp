@@ -1,6 +1,7 @@
 #include "gamefind/game_finder.hpp"
 
 #include "core/edition.hpp"
+#include "gamefind/messages.hpp"
 #include "gamefind/vdf.hpp"
 #include "platform/platform.hpp"
 
@@ -201,7 +202,7 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
     if (auto path = readOrNothing(places.readRegistry, installer, kInstallPathValue)) {
         out.push_back(
             {pathFromText(*path), FoundBy::Installer,
-             "реестр установщика игры: " + std::string(kMachine) + std::string(installer)});
+             whereFoundText(FoundBy::Installer, std::string(kMachine) + std::string(installer))});
     }
 
     std::vector<fs::path> steamFolders;
@@ -219,8 +220,8 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
                 if (!fs::is_directory(folder, ec)) {
                     continue;
                 }
-                out.push_back(
-                    {folder, FoundBy::Steam, "библиотека Steam: " + platform::pathToUtf8(library)});
+                out.push_back({folder, FoundBy::Steam,
+                               whereFoundText(FoundBy::Steam, platform::pathToUtf8(library))});
             }
         }
     }
@@ -228,8 +229,8 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
     for (const auto key : kGogKeys) {
         const std::string full = std::string(key) + std::string(facts.gogProductId);
         if (auto path = readOrNothing(places.readRegistry, full, "path")) {
-            out.push_back(
-                {pathFromText(*path), FoundBy::Gog, "реестр GOG: " + std::string(kMachine) + full});
+            out.push_back({pathFromText(*path), FoundBy::Gog,
+                           whereFoundText(FoundBy::Gog, std::string(kMachine) + full)});
         }
     }
     return out;
@@ -258,20 +259,6 @@ SearchPlaces withInstallPath(SearchPlaces places, Edition edition,
     return places;
 }
 
-std::string foundText(const Candidate& candidate) {
-    return platform::pathToUtf8(candidate.folder) + " (" + candidate.where + ")";
-}
-
-std::vector<std::string> foundGameLines(const SearchPlaces& places) {
-    std::vector<std::string> lines;
-    for (const EditionInfo& info : kEditions) {
-        const auto game = findGame(info.edition, places);
-        lines.push_back(std::string(info.label) + " (" + std::string(info.id) +
-                        "): " + (game ? foundText(*game) : std::string("не найдена")));
-    }
-    return lines;
-}
-
 fs::path archiveFolderOf(Edition edition, const fs::path& gameFolder) {
     const std::string_view name = editionInfo(edition).location.archiveFolder;
     if (name.empty()) {
@@ -280,21 +267,21 @@ fs::path archiveFolderOf(Edition edition, const fs::path& gameFolder) {
     return childNoCase(gameFolder, name).value_or(gameFolder / platform::pathFromUtf8(name));
 }
 
-std::optional<std::string> whyNotGame(Edition edition, const fs::path& folder) {
+std::optional<NotGame> whatIsMissing(Edition edition, const fs::path& folder) {
     const GameLocation& facts = editionInfo(edition).location;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) {
-        return "папки нет";
+        return NotGame::NoFolder;
     }
     const auto fsgame = childNoCase(folder, "fsgame.ltx");
     if (!fsgame || !fs::is_regular_file(*fsgame, ec)) {
-        return "в ней нет файла fsgame.ltx";
+        return NotGame::NoFsgame;
     }
     std::optional<fs::path> archives = folder;
     if (!facts.archiveFolder.empty()) {
         archives = childNoCase(folder, facts.archiveFolder);
         if (!archives || !fs::is_directory(*archives, ec)) {
-            return "в ней нет папки " + std::string(facts.archiveFolder) + " с архивами игры";
+            return NotGame::NoArchiveFolder;
         }
     }
     const std::string part(facts.archiveNamePart);
@@ -305,9 +292,7 @@ std::optional<std::string> whyNotGame(Edition edition, const fs::path& folder) {
             return std::nullopt;
         }
     }
-    return facts.archiveFolder.empty() ? "в ней нет архивов игры (" + part + "*)"
-                                       : "в папке " + std::string(facts.archiveFolder) +
-                                             " нет архивов игры (*" + part + "*)";
+    return NotGame::NoArchives;
 }
 
 } // namespace kormalt::gamefind

@@ -48,18 +48,28 @@ std::optional<Candidate> findGame(Edition edition, const SearchPlaces& places);
 SearchPlaces withInstallPath(SearchPlaces places, Edition edition,
                              std::optional<std::string> installPath);
 
-// Where the game was found, for the player: "<folder> (<where>)".
+// Where the game was found, for the player: "<folder> (<where>)" (made in messages.cpp).
 std::string foundText(const Candidate& candidate);
 
-// For the player, one line per edition: "ТЧ (soc): <folder> (<where>)" or "ТЧ (soc): не найдена".
+// For the player, one line per edition: "ТЧ (soc): <folder> (<where>)" or "ТЧ (soc): не найдена"
+// (made in messages.cpp).
 std::vector<std::string> foundGameLines(const SearchPlaces& places);
 
 // The folder of the edition's archives in a game folder, spelt as it is found there: the game
 // folder itself (SoC) or its resources folder (CS, CoP).
 std::filesystem::path archiveFolderOf(Edition edition, const std::filesystem::path& gameFolder);
 
-// Why `folder` is not a game folder of the edition (its fsgame.ltx and its archives), for the
-// player; nullopt when it is one.
+enum class NotGame {
+    NoFolder,        // nothing is there
+    NoFsgame,        // no fsgame.ltx in it
+    NoArchiveFolder, // no folder of the archives (CS, CoP: resources)
+    NoArchives,      // no file named as the edition's archives
+};
+
+// What `folder` lacks to be a game folder of the edition; nullopt when it is one.
+std::optional<NotGame> whatIsMissing(Edition edition, const std::filesystem::path& folder);
+
+// The same for the player, in words (made in messages.cpp); nullopt when it is one.
 std::optional<std::string> whyNotGame(Edition edition, const std::filesystem::path& folder);
 
 } // namespace kormalt::gamefind

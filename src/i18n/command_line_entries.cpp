@@ -10,8 +10,8 @@ constexpr Entry kEntries[] = {
     {" — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
      "\n"
      "Использование:\n"
-     "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА] [--profile ФАЙЛ]\n"
-     "                    [--output ПАПКА] [--list-only]\n"
+     "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
+     "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
      "                    [--menu-key F1..F12] [--carried-menu]\n"
      "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
      "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
@@ -32,8 +32,8 @@ constexpr Entry kEntries[] = {
      " — spawn menu and archive unpacking for S.T.A.L.K.E.R.\n"
      "\n"
      "Usage:\n"
-     "  kormalt-cli build --edition soc|cs|cop [--gamedata FOLDER] [--profile FILE]\n"
-     "                    [--output FOLDER] [--list-only]\n"
+     "  kormalt-cli build --edition soc|cs|cop [--gamedata FOLDER]\n"
+     "                    [--classic [--profile FILE]] [--output FOLDER] [--list-only]\n"
      "                    [--menu-key F1..F12] [--carried-menu]\n"
      "      builds the spawn list from the game's unpacked configs and puts the spawn menu\n"
      "      into the gamedata folder beside the program (or into the output FOLDER); the\n"
@@ -152,6 +152,12 @@ constexpr Entry kEntries[] = {
     {"Не указана игра: --edition soc|cs|cop", "No game given: --edition soc|cs|cop"},
     {"--ww действует только для ТЧ (soc)", "--ww applies to SoC (soc) only"},
     {" или \"", " or \""},
+    {"В папке нет архивов этой игры: ни в одном имени файла нет %1. Архивы ЧН и ЗП лежат в папке "
+     "resources папки игры.",
+     "The folder holds no archives of this game: no file name contains %1. The archives of CS and "
+     "CoP lie in the resources folder of the game's folder."},
+    {"\"%1\" или \"%2\"", "\"%1\" or \"%2\""},
+    {"Не выбрана папка", "No folder chosen"},
     {"В папке нет архивов этой игры: ни в одном имени файла нет %1.",
      "The folder holds no archives of this game: no file name contains %1."},
     {" Архивы ЧН и ЗП лежат в папке resources папки игры.",

@@ -256,7 +256,7 @@ struct ChosenGame {
     std::string where; // where it was found, when the game found is the folder chosen
 };
 
-std::optional<ChosenGame> chooseGameFolder(UserPort& user, const std::optional<fs::path>& given,
+std::optional<ChosenGame> chooseGameFolder(QuestionPort& user, const std::optional<fs::path>& given,
                                            const std::optional<gamefind::Candidate>& found,
                                            const std::string& title) {
     if (given) {
@@ -381,7 +381,7 @@ bool hasInstallRecord(const fs::path& gameFolder) {
     return !read.records.empty() || read.error.has_value();
 }
 
-Report installIntoGame(Edition edition, UserPort& user, const InstallOptions& options) {
+Report installIntoGame(Edition edition, QuestionPort& user, const InstallOptions& options) {
     const EditionInfo& info = editionInfo(edition);
     const std::string label(info.label);
     Report report;
@@ -577,7 +577,7 @@ Report installIntoGame(Edition edition, UserPort& user, const InstallOptions& op
     return finish(report, Outcome::Done, message);
 }
 
-Report uninstallFromGame(std::optional<Edition> edition, UserPort& user,
+Report uninstallFromGame(std::optional<Edition> edition, QuestionPort& user,
                          const UninstallOptions& options) {
     Report report;
     const gamefind::SearchPlaces places = placesOf(options.searchPlaces);

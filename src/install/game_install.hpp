@@ -48,7 +48,8 @@ struct Report {
 };
 
 struct InstallOptions {
-    // The game folder; unset: asked through UserPort::chooseFolder with the game found preselected.
+    // The game folder; unset: asked through QuestionPort::chooseFolder with the game found
+    // preselected.
     std::optional<std::filesystem::path> gameFolder;
     // The build's output: the folder the build wrote its gamedata into (the build's --output),
     // or that gamedata folder itself; empty: the program's folder.
@@ -59,8 +60,8 @@ struct InstallOptions {
 
 // Copies the spawn list and the edition's in-game menu from the build's output into the game
 // folder's gamedata. The game folder must look like the edition's (gamefind::whyNotGame); the
-// person is asked (UserPort::confirm) with the folder named.
-Report installIntoGame(Edition edition, UserPort& user, const InstallOptions& options);
+// person is asked (QuestionPort::confirm) with the folder named.
+Report installIntoGame(Edition edition, QuestionPort& user, const InstallOptions& options);
 
 struct UninstallOptions {
     std::optional<std::filesystem::path> gameFolder;
@@ -69,7 +70,7 @@ struct UninstallOptions {
 
 // Takes out what the installs recorded in the game folder. `edition` names the game whose folder
 // the dialog offers; unset: the first game found that holds a record.
-Report uninstallFromGame(std::optional<Edition> edition, UserPort& user,
+Report uninstallFromGame(std::optional<Edition> edition, QuestionPort& user,
                          const UninstallOptions& options);
 
 // The build's output folder (its gamedata) that `from` names, as InstallOptions::from reads it.

@@ -1,4 +1,5 @@
 #include "platform/platform.hpp"
+#include "spawnlist/messages.hpp"
 #include "spawnlist/spawn_build.hpp"
 
 #include <array>
@@ -63,16 +64,15 @@ FilterProfile readFilterProfile(const std::filesystem::path& path) {
 }
 
 FilterProfile readRequiredFilterProfile(const std::filesystem::path& file) {
-    const std::string named = "Профиль фильтров \"" + platform::pathToUtf8(file) + "\"";
     if (!platform::fileExists(file)) {
         std::error_code ec;
         const bool present = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-        throw ProfileError(named + (present ? " — не файл." : " не найден."));
+        throw ProfileError(profileMissingText(file, present));
     }
     try {
         return readFilterProfile(file);
     } catch (const platform::FileError& error) {
-        throw ProfileError("Профиль фильтров не читается. " + error.russianText());
+        throw ProfileError(profileUnreadableText(error.russianText()));
     }
 }
 

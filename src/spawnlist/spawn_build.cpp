@@ -1,10 +1,10 @@
 #include "spawnlist/spawn_build.hpp"
 
-#include "gamefind/defaults.hpp"
 #include "payload/output_folder.hpp"
 #include "platform/platform.hpp"
 #include "scan/collector.hpp"
 #include "spawnlist/catalogues.hpp"
+#include "spawnlist/messages.hpp"
 
 #include <algorithm>
 #include <array>
@@ -38,16 +38,6 @@ constexpr std::array<Step, 9> kSteps{{
     {"[unique]", "misc", "unique_items.ltx", "", Catalogue::Unique},
 }};
 
-constexpr std::string_view kMissingTail = ". Восcтановлены значения по умолчанию для этого файла";
-
-// Text that the system writes with '\' between folders, in the native form.
-fs::path nativePath(std::string text) {
-    if (fs::path::preferred_separator == '/') {
-        std::replace(text.begin(), text.end(), '\\', '/');
-    }
-    return platform::pathFromUtf8(text);
-}
-
 constexpr std::string_view kSpawnList = "scripts/spawn_list.ltx";
 
 // Only the spawn list, into an output folder that may be a mod's: written whole or not at all,
@@ -63,10 +53,6 @@ void saveListOnly(const fs::path& base, const fs::path& file, std::string_view b
     record.forget(kSpawnList);
     record.add(std::string(kSpawnList), sha256);
     record.save(base);
-}
-
-std::string keySentence(menuhook::MenuKey key) {
-    return "Меню спавна открывается в главном меню игры клавишей " + menuhook::keyName(key) + ".";
 }
 
 // The carried main-menu script with the chosen key; nullopt for F1, where the installer writes
@@ -86,11 +72,7 @@ std::optional<std::string> carriedBytes(Edition edition, const BuildOptions& opt
         std::string_view(reinterpret_cast<const char*>(file->data), file->size), edition,
         options.menuKey);
     if (!changed) {
-        throw platform::Error(
-            "Встроенный в программу ui_main_menu.script нельзя перевести на клавишу " +
-            menuhook::keyName(options.menuKey) +
-            ": в нём нет единственной проверки клавиши DIK_keys.DIK_F1. Сборка остановлена, "
-            "ничего не удалено и не записано.");
+        throw platform::Error(carriedMenuKeyFixedText(options.menuKey));
     }
     return changed;
 }
@@ -115,19 +97,14 @@ MainMenuChoice chooseMainMenu(Edition edition, const fs::path& chosenFolder,
             return choice;
         }
         choice.bytes = carriedBytes(edition, options);
-        choice.note = hooked.message + " " + keySentence(options.menuKey);
+        choice.note = hooked.message + " " + menuKeySentence(options.menuKey);
         return choice;
     }
     choice.bytes = carriedBytes(edition, options);
     if (choice.playersScript) {
-        choice.note = "Записан ui_main_menu.script, встроенный в программу, как задано "
-                      "(--carried-menu): свой ui_main_menu.script игры из выбранной папки не "
-                      "использован. " +
-                      keySentence(options.menuKey);
+        choice.note = carriedMenuAsAskedNote(options.menuKey);
     } else if (options.menuKey != menuhook::kDefaultMenuKey) {
-        choice.note = "Записан ui_main_menu.script, встроенный в программу: в выбранной папке нет "
-                      "своего ui_main_menu.script игры. " +
-                      keySentence(options.menuKey);
+        choice.note = carriedMenuWithoutOwnNote(options.menuKey);
     }
     return choice;
 }
@@ -176,40 +153,19 @@ StringList collectSpawnList(Edition edition, const fs::path& chosenFolder,
             for (std::string_view row : catalogue(step.fallback)) {
                 list.emplace_back(row);
             }
-            user.showMessage("Не найден файл " + chosenText + relative + std::string(kMissingTail));
+            user.showMessage(missingFileText(chosenText + relative));
         }
     }
     return list;
 }
 
-BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options) {
+BuildResult runBuild(const BuildInput& input, UserPort& user) {
+    const Edition edition = input.edition;
+    const BuildOptions& options = input.options;
     const EditionInfo& info = editionInfo(edition);
     BuildResult result;
-
-    const std::optional<std::string> installPath =
-        platform::readMachineRegistryString(info.registryKey, kInstallPathValue);
-
-    std::optional<fs::path> chosen = options.gamedata;
-    if (!chosen) {
-        // The installer's default folder as it always was; where it is missing, the folders of a
-        // game found elsewhere, so that unpacking and then building needs no folder chosen.
-        std::optional<fs::path> offered =
-            nativePath(installPath.value_or("") + std::string(info.buildFolderSuffix));
-        if (!platform::folderExists(*offered)) {
-            const gamefind::SearchPlaces places = gamefind::withInstallPath(
-                options.searchPlaces ? *options.searchPlaces : gamefind::systemSearchPlaces(),
-                edition, installPath);
-            const auto game = gamefind::findGame(edition, places);
-            offered = game ? gamefind::defaultBuildFolder(edition, game->folder) : std::nullopt;
-        }
-        chosen = user.chooseFolder("Выбор Gamedata", offered.value_or(fs::path()));
-    }
-    if (!chosen) {
-        user.showMessage("Папка не выбрана.");
-        return result;
-    }
-    const fs::path chosenFolder =
-        platform::pathFromUtf8(platform::withoutTrailingSeparator(platform::pathToUtf8(*chosen)));
+    const fs::path chosenFolder = platform::pathFromUtf8(
+        platform::withoutTrailingSeparator(platform::pathToUtf8(input.gamedata)));
 
     user.showSpawnList({});
     std::optional<WholeConfigurationList> whole;
@@ -254,9 +210,7 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     payload::createOutputBase(base);
     const platform::FolderLock lock = platform::FolderLock::tryLock(base);
     if (lock.outcome() == platform::FolderLock::Outcome::Busy) {
-        throw platform::Error("Папкой \"" + platform::pathToUtf8(base) +
-                              "\" сейчас пользуется другой запуск Kormalt. Дождитесь, пока он "
-                              "закончит, и начните снова. Ничего не изменено.");
+        throw platform::Error(outputBusyText(base));
     }
     if (!lock.held()) {
         throw *lock.error();
@@ -264,7 +218,6 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     payload::BuildRecord record = payload::BuildRecord::load(base);
     if (options.listOnly) {
         saveListOnly(base, result.spawnListFile, spawnList, record);
-        result.status = BuildStatus::Saved;
         return result;
     }
 
@@ -274,13 +227,7 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     // a folder made of what builds provably wrote is ever replaced.
     const payload::OwnedFiles owned(lookup, record);
     if (auto foreign = payload::foreignEntry(output, owned)) {
-        std::string what = platform::pathToUtf8(*foreign);
-        throw platform::Error(
-            "Папка вывода \"" + platform::pathToUtf8(output) +
-            "\" содержит то, что сборка не создавала: \"" + what +
-            "\". Чтобы не удалить чужие файлы, сборка остановлена, ничего не удалено и не "
-            "записано. "
-            "Уберите из этой папки чужие файлы или выберите для вывода другую папку.");
+        throw platform::Error(foreignOutputText(output, *foreign));
     }
     // The new output is written beside the old one, which stays as it is until the new one is
     // complete.
@@ -288,13 +235,11 @@ BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& option
     payload::installPayload(edition, staged, lookup, result.mainMenu.bytes);
     staged.write(kSpawnList, spawnList);
     if (const auto kept = staged.commit(owned, record)) {
-        user.showMessage("Прежняя папка вывода перенесена в \"" + platform::pathToUtf8(*kept) +
-                         "\": в ней появились файлы, которые сборка не создавала.");
+        user.showMessage(outputMovedText(*kept));
     }
     if (!result.mainMenu.note.empty()) {
         user.showNote(result.mainMenu.note);
     }
-    result.status = BuildStatus::Saved;
     return result;
 }
 

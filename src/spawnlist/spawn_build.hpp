@@ -1,11 +1,12 @@
 #pragma once
 
-// The spawn list build of one edition: folder choice, filter profile, nine category steps,
-// default catalogues, the payload install and the saved spawn list.
+// The spawn list build of one edition from a chosen folder: the list read from the game's whole
+// configuration or built the classic way (filter profile, nine category steps, default
+// catalogues), the payload install and the saved spawn list. The folder is worked out before the
+// build (gamefind::offeredBuildFolder) and asked for by the front-end.
 
 #include "core/edition.hpp"
 #include "core/user_port.hpp"
-#include "gamefind/game_finder.hpp"
 #include "menuhook/main_menu_hook.hpp"
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
@@ -32,10 +33,8 @@ enum class ListSource {
 };
 
 struct BuildOptions {
+    // Where the list's names come from; a folder without system.ltx gets the classic build.
     ListSource source = ListSource::WholeConfiguration;
-    // The unpacked gamedata folder; when unset the person is asked through UserPort::chooseFolder
-    // with the edition's default folder preselected where it exists.
-    std::optional<std::filesystem::path> gamedata;
     // The filter profile; when empty, the edition's profile in the program's folder.
     std::filesystem::path profile;
     // The person named the profile: one that is missing or cannot be read stops the build with
@@ -52,9 +51,14 @@ struct BuildOptions {
     menuhook::MenuKey menuKey = menuhook::kDefaultMenuKey;
     // Write the program's own main-menu script even where the chosen folder holds the game's.
     bool carriedMenu = false;
-    // Where the game is looked for when the dialog's folder is worked out; unset: this machine's
-    // places (gamefind::systemSearchPlaces).
-    std::optional<gamefind::SearchPlaces> searchPlaces;
+};
+
+// What one build reads and how it writes.
+struct BuildInput {
+    Edition edition = Edition::SoC;
+    // The unpacked gamedata folder the build reads; a trailing separator does not count.
+    std::filesystem::path gamedata;
+    BuildOptions options;
 };
 
 // Which main-menu script a full build writes, and why.
@@ -79,10 +83,8 @@ struct MainMenuChoice {
 MainMenuChoice chooseMainMenu(Edition edition, const std::filesystem::path& chosenFolder,
                               const BuildOptions& options, scan::ScanCache& cache);
 
-enum class BuildStatus { Saved, Cancelled };
-
+// What a build that has run to its end wrote.
 struct BuildResult {
-    BuildStatus status = BuildStatus::Cancelled;
     StringList spawnList;                    // the lines shown in the build page's text box
     std::filesystem::path spawnListFile;     // where the spawn list was saved
     MainMenuChoice mainMenu;                 // a full build's main-menu script
@@ -94,7 +96,10 @@ struct BuildResult {
 // using) are raised as kormalt::platform::Error; the output folder then stays as it was. The
 // build holds a platform::FolderLock on the folder the output folder lies in while it writes, and
 // keeps its record there (payload::kBuildRecordName).
-BuildResult runBuild(Edition edition, UserPort& user, const BuildOptions& options = {});
+// Messages on the way (a missing game file, an old output folder moved aside), the whole
+// configuration's notes and the main-menu note go to `user`; the texts are made by
+// spawnlist/messages.hpp and gameconfig/messages.hpp.
+BuildResult runBuild(const BuildInput& input, UserPort& user);
 
 // The two mask lists of one filter-profile section: a name is kept when it contains every
 // `include` mask and none of the `exclude` masks.

@@ -4,6 +4,7 @@
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
 #include "unpack/list_folder.hpp"
+#include "unpack/messages.hpp"
 
 namespace kormalt::unpack {
 
@@ -67,21 +68,15 @@ std::string failureReason(const ConverterOutcome& result, const std::string& fir
         return result.errorText;
     }
     if (result.exitCode < 0 || result.exitCode > kLastConverterStatus) {
-        return "конвертер прерван (код " + std::to_string(result.exitCode) +
-               "), архив распакован не до конца";
+        return cutShortReason(result.exitCode);
     }
     if (!firstError.empty()) {
         return firstError;
     }
-    return "конвертер завершился с кодом " + std::to_string(result.exitCode);
+    return exitStatusReason(result.exitCode);
 }
 
 } // namespace
-
-std::filesystem::path presetFolder(Edition edition, const std::string& installPath) {
-    return platform::pathFromUtf8(installPath +
-                                  std::string(editionInfo(edition).unpackFolderSuffix));
-}
 
 bool isArchiveName(Edition edition, std::string_view name) {
     for (const std::string_view filter : editionInfo(edition).archiveNameFilters) {
@@ -103,66 +98,10 @@ ConverterWriter carriedConverter() {
     };
 }
 
-std::string finishedText(const UnpackOutcome& outcome) {
-    std::string text(kDoneText);
-    if (!outcome.failed.empty()) {
-        text += "\n\nНе удалось распаковать архивы (" + std::to_string(outcome.failed.size()) +
-                " из " + std::to_string(outcome.workList.size()) + "):";
-        for (std::size_t i = 0; i < outcome.failed.size(); ++i) {
-            text += "\n" + outcome.failed[i];
-            if (i < outcome.failureReasons.size() && !outcome.failureReasons[i].empty()) {
-                text += ": " + outcome.failureReasons[i];
-            }
-        }
-    }
-    return text;
-}
-
-std::string cancelledText(const UnpackOutcome& outcome) {
-    std::string text(kCancelledText);
-    if (!outcome.cutShort.empty()) {
-        text += "\n\nАрхив " + outcome.cutShort +
-                " распакован не до конца: записанные из него файлы целы, остальные не "
-                "распакованы.";
-    }
-    return text;
-}
-
-std::string folderBusyText(const std::filesystem::path& folder) {
-    return "Папкой \"" + platform::pathToUtf8(folder) +
-           "\" сейчас пользуется другой запуск Kormalt. Дождитесь, пока он закончит, и начните "
-           "снова. Ничего не изменено.";
-}
-
 UnpackRun::UnpackRun(UnpackSettings settings, UserPort& port, UnpackObserver* observer)
-    : m_settings(settings), m_port(port), m_observer(observer != nullptr ? observer : &gSilent),
-      m_writeConverter(carriedConverter()),
-      m_readRegistry([](std::string_view key, std::string_view value) {
-          return platform::readMachineRegistryString(key, value);
-      }),
-      m_places(gamefind::systemSearchPlaces()) {}
-
-std::optional<std::filesystem::path> UnpackRun::chooseGameFolder() {
-    const Edition edition = m_settings.edition;
-    const std::optional<std::string> installPath =
-        m_readRegistry(editionInfo(edition).registryKey, kInstallPathValue);
-
-    m_observer->workList({});
-
-    std::filesystem::path preset;
-    if (const auto game = gamefind::findGame(
-            edition, gamefind::withInstallPath(m_places, edition, installPath))) {
-        preset = gamefind::archiveFolderOf(edition, game->folder);
-        m_port.showNote("Игра найдена: " + gamefind::foundText(*game));
-    } else {
-        preset = presetFolder(edition, installPath.value_or(std::string()));
-    }
-
-    auto chosen = m_port.chooseFolder(std::string(kChooseFolderTitle), preset);
-    if (chosen) {
-        chosen->make_preferred();
-    }
-    return chosen;
+    : m_settings(std::move(settings)), m_port(port),
+      m_observer(observer != nullptr ? observer : &gSilent), m_writeConverter(carriedConverter()) {
+    m_settings.folder.make_preferred();
 }
 
 platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& folder) {
@@ -185,9 +124,8 @@ platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& fol
         }
     }
     if (!done) {
-        throw platform::Error("В папке \"" + platform::pathToUtf8(folder) + "\" заняты все имена " +
-                              "для конвертера, от " + converterFileName(0) + " до " +
-                              converterFileName(kConverterNames - 1) + ". Распаковка не начата.");
+        throw platform::Error(converterNamesTakenText(folder, converterFileName(0),
+                                                      converterFileName(kConverterNames - 1)));
     }
     if (written.path.empty()) {
         written.path = target;
@@ -197,8 +135,6 @@ platform::WrittenFile UnpackRun::writeConverter(const std::filesystem::path& fol
 
 bool UnpackRun::converterReady(const std::filesystem::path& converter) {
     if (!platform::fileExists(converter)) {
-        m_port.showMessage("Не удалось записать конвертер \"" + platform::pathToUtf8(converter) +
-                           "\". Распаковка не начата.");
         return false;
     }
     // The carried bytes are written as a plain file; where the system asks for it, mark it a
@@ -271,20 +207,15 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
 
 UnpackOutcome UnpackRun::run() {
     UnpackOutcome outcome;
-    const auto folder = chooseGameFolder();
-    if (!folder) {
-        m_port.showMessage(std::string(kNoFolderText));
-        outcome.end = RunEnd::NoFolder;
-        return outcome;
-    }
-    outcome.folder = *folder;
+    m_observer->workList({});
+    const std::filesystem::path& folder = m_settings.folder;
+    outcome.folder = folder;
 
     // One run per game folder: a second one would write its converter and unpack into the same
     // place at the same time.
-    platform::FolderLock lock = platform::FolderLock::tryLock(*folder);
+    platform::FolderLock lock = platform::FolderLock::tryLock(folder);
     if (lock.outcome() == platform::FolderLock::Outcome::Busy) {
         outcome.end = RunEnd::FolderBusy;
-        m_port.showMessage(folderBusyText(*folder));
         return outcome;
     }
     if (!lock.held()) {
@@ -292,15 +223,14 @@ UnpackOutcome UnpackRun::run() {
     }
 
     std::vector<std::string> list;
-    listFolder(*folder, list);
+    listFolder(folder, list);
 
     if (m_cancel.load()) {
         outcome.end = RunEnd::Cancelled;
-        m_port.showMessage(cancelledText(outcome));
         return outcome;
     }
     ConverterFileGuard removeConverter;
-    platform::WrittenFile written = writeConverter(*folder);
+    platform::WrittenFile written = writeConverter(folder);
     outcome.converter = written.path;
     removeConverter.hold(written);
     // Without the converter every start would fail; and the listing is not filtered yet.
@@ -321,11 +251,6 @@ UnpackOutcome UnpackRun::run() {
     unpackWorkList(outcome, outcome.converter);
 
     removeConverter.release();
-    if (outcome.end == RunEnd::Cancelled) {
-        m_port.showMessage(cancelledText(outcome));
-    } else {
-        m_port.showMessage(finishedText(outcome));
-    }
     return outcome;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 
-// One unpack run: the game folder chosen, its archives listed and filtered, the carried
-// converter written beside them and run once per archive, the converter removed again.
-// The run talks to the person through the UserPort and reports its steps to an observer, so it
+// One unpack run over a chosen game folder: its archives listed and filtered, the carried
+// converter written beside them and run once per archive, the converter removed again. The
+// folder is worked out before the run (gamefind::offeredUnpackFolder) and asked for by the
+// front-end; the run reports its steps to an observer and its progress to the UserPort, so it
 // can run on a worker thread of the window as well as in a terminal; cancel() may be called from
-// any thread.
+// any thread. How it ended comes back as an UnpackOutcome; its text is made by
+// unpack/messages.hpp.
 
 #include "core/edition.hpp"
 #include "core/user_port.hpp"
-#include "gamefind/game_finder.hpp"
 #include "platform/platform.hpp"
 #include "unpack/converter_call.hpp"
 
@@ -22,11 +23,6 @@
 
 namespace kormalt::unpack {
 
-inline constexpr std::string_view kChooseFolderTitle = "Выбор папки с игрой.";
-inline constexpr std::string_view kNoFolderText = "Не выбрана папка";
-inline constexpr std::string_view kDoneText = "Все!!!";
-inline constexpr std::string_view kCancelledText =
-    "Распаковка отменена. Уже распакованные файлы остались на месте.";
 inline constexpr std::string_view kConverterName = "converter.exe";
 // The converter is written under the first of kConverterName, "converter-1.exe" ...
 // "converter-<kConverterNames - 1>.exe" that no file of the game folder holds.
@@ -52,7 +48,6 @@ public:
 };
 
 enum class RunEnd {
-    NoFolder,    // the dialog was cancelled
     FolderBusy,  // another run holds the game folder; nothing was touched
     NoConverter, // the converter file was not there after it had been written
     Finished,    // every work-list line was handed to the converter
@@ -60,7 +55,7 @@ enum class RunEnd {
 };
 
 struct UnpackOutcome {
-    RunEnd end = RunEnd::NoFolder;
+    RunEnd end = RunEnd::Finished;
     std::filesystem::path folder;      // the chosen folder
     std::vector<std::string> workList; // the archives, in the order the game mounts them
     // Archives whose converter did not start or ended with a failure, and for each the reason:
@@ -74,64 +69,42 @@ struct UnpackOutcome {
     bool succeeded() const { return end == RunEnd::Finished && failed.empty(); }
 };
 
+// What one run unpacks.
 struct UnpackSettings {
     Edition edition = Edition::SoC;
-    bool releaseSwitchOn = true; // the game-version switch shows "RU"
+    bool releaseSwitchOn = true;  // the game-version switch shows "RU"
+    std::filesystem::path folder; // the game folder chosen: where the archives are
 };
 
 // Writes the converter as a new file at the given path, never over anything there: raises
 // platform::FileError with FileFault::AlreadyExists when the name is taken, platform::Error on
 // any other failure, and leaves nothing behind then.
 using ConverterWriter = std::function<platform::WrittenFile(const std::filesystem::path&)>;
-// Reads a string value under HKEY_LOCAL_MACHINE; nullopt when it is absent.
-using RegistryReader =
-    std::function<std::optional<std::string>(std::string_view key, std::string_view value)>;
-
-// The folder the dialog offers: the install path as read, followed by the edition's suffix.
-std::filesystem::path presetFolder(Edition edition, const std::string& installPath);
-
 // True when the run unpacks a file of this name (see EditionInfo::archiveNameFilters).
 bool isArchiveName(Edition edition, std::string_view name);
 
 // The converter the program carries (type "EXEFILE", name "TESTFILE").
 ConverterWriter carriedConverter();
 
-// The closing message of a finished run.
-std::string finishedText(const UnpackOutcome& outcome);
-// The closing message of a cancelled run: kCancelledText, and the archive it cut short.
-std::string cancelledText(const UnpackOutcome& outcome);
-// What the run says when another run holds the game folder.
-std::string folderBusyText(const std::filesystem::path& folder);
-
 class UnpackRun {
 public:
     UnpackRun(UnpackSettings settings, UserPort& port, UnpackObserver* observer = nullptr);
 
     void setConverterWriter(ConverterWriter writer) { m_writeConverter = std::move(writer); }
-    void setRegistryReader(RegistryReader reader) { m_readRegistry = std::move(reader); }
-    // Where the game is looked for besides the installer's key (read through the registry
-    // reader); this machine's places unless set.
-    void setSearchPlaces(gamefind::SearchPlaces places) { m_places = std::move(places); }
 
-    // Runs to its end, holding the game folder against other runs (platform::FolderLock) from
-    // the folder's choice on. Errors of the registry read, of the lock and of writing the
-    // converter are raised as platform::Error; the converter file never stays behind, and a file
-    // of the player's under one of its names is never touched.
+    // Runs to its end, holding the game folder against other runs (platform::FolderLock). Errors
+    // of the lock and of writing the converter are raised as platform::Error; the converter file
+    // never stays behind, and a file of the player's under one of its names is never touched.
     UnpackOutcome run();
 
     void cancel() { m_cancel.store(true); }
     bool cancelRequested() const { return m_cancel.load(); }
 
 private:
-    // Offers the archives' folder of the game found (installer key, Steam, GOG) and says where
-    // it was found, or else the edition's folder from the registry as it is; nullopt when the
-    // person cancels.
-    std::optional<std::filesystem::path> chooseGameFolder();
     // Writes the converter under the first free name of `folder` (see kConverterNames); raises
     // platform::Error when it cannot.
     platform::WrittenFile writeConverter(const std::filesystem::path& folder);
-    // Makes the written converter runnable; false, after telling the person, when it is not
-    // there.
+    // Makes the written converter runnable; false when it is not there.
     bool converterReady(const std::filesystem::path& converter);
     // Hands the work list to the converter one archive at a time until it ends or is cancelled.
     void unpackWorkList(UnpackOutcome& outcome, const std::filesystem::path& converter);
@@ -145,8 +118,6 @@ private:
     UserPort& m_port;
     UnpackObserver* m_observer;
     ConverterWriter m_writeConverter;
-    RegistryReader m_readRegistry;
-    gamefind::SearchPlaces m_places;
     std::atomic<bool> m_cancel{false};
 };
 

@@ -143,8 +143,8 @@ private slots:
             record(caption, text, icon);
         };
         button("Button1")->click();
-        // The build runs on the task runner's worker: the click returns while the build still
-        // waits for the window's thread to answer its folder question.
+        // The folder is asked for before the build, which then runs on the task runner's worker:
+        // the click returns while the build is still under way.
         QVERIFY(apptest::control<kormalt::app::TaskRunner>(m_main, "taskRunner")->running());
         QVERIFY(apptest::taskEnds(m_main));
 

@@ -13,6 +13,7 @@
 #include "support/fake_converter.hpp"
 #include "support/files.hpp"
 #include "support/temp_folder.hpp"
+#include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
 
 #include <QApplication>

@@ -210,6 +210,11 @@ TEST_F(GameFinder, WhatAFolderLacksToBeTheGame) {
     EXPECT_EQ(whyNotGame(Edition::CS, root / "cs"), "в ней нет папки resources с архивами игры");
     writeFile(root / "cs" / "resources" / "readme.txt");
     EXPECT_EQ(whyNotGame(Edition::CS, root / "cs"), "в папке resources нет архивов игры (*.db*)");
+    // The words are made from what is missing, which the finder tells by itself.
+    EXPECT_EQ(whatIsMissing(Edition::SoC, root / "missing"), NotGame::NoFolder);
+    EXPECT_EQ(whatIsMissing(Edition::SoC, root / "empty"), NotGame::NoFsgame);
+    EXPECT_EQ(whatIsMissing(Edition::CS, root / "cs"), NotGame::NoArchives);
+    EXPECT_EQ(whatIsMissing(Edition::SoC, root / "soc"), NotGame::NoArchives);
     writeFile(root / "soc" / "GAMEDATA.DB0");
     EXPECT_EQ(whyNotGame(Edition::SoC, root / "soc"), std::nullopt);
 }

@@ -333,6 +333,7 @@ protected:
     std::map<std::string, payload::CarriedFile> m_table;
     std::map<std::string, std::string> m_bytes; // each resource's own, so each proves one file
     spawnlist::BuildOptions options;
+    fs::path gamedata = tree / "gd";
 
     void SetUp() override {
         GameTree::SetUp();
@@ -346,7 +347,6 @@ protected:
                              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
         }
         options.source = spawnlist::ListSource::Classic;
-        options.gamedata = tree / "gd";
         options.outputBase = tree / "out";
         options.profile = tree / "no-profile.ini";
         options.carried = [this](std::string_view,
@@ -360,7 +360,7 @@ protected:
         };
     }
     spawnlist::BuildResult run(Edition edition) {
-        return spawnlist::runBuild(edition, port, options);
+        return spawnlist::runBuild({edition, gamedata, options}, port);
     }
     std::vector<std::string> output() const { return tree.files("out/gamedata"); }
     // Every file below out/ with its bytes: the output folder, the record, anything left beside.
@@ -374,7 +374,7 @@ protected:
 };
 
 TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_EQ(output(), (std::vector<std::string>{
                             "configs/text/eng/st_cheat_menu.xml",
                             "configs/text/rus/st_cheat_menu.xml", "configs/ui/ui_cheat_cop.xml",
@@ -383,7 +383,7 @@ TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
     // An SoC build afterwards leaves no trace of the CoP one. The SoC tree is missing, so every
     // block falls back to its catalogue.
     const spawnlist::BuildResult soc = run(Edition::SoC);
-    EXPECT_EQ(soc.status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(soc.spawnListFile));
     EXPECT_EQ(output(), (std::vector<std::string>{
                             "config/ui/ui_cheat_soc.xml", "scripts/spawn_list.ltx",
                             "scripts/ui_cheat_main.script", "scripts/ui_cheat_soc.script",
@@ -417,21 +417,18 @@ TEST_F(FullBuild, WrittenFileByteForByte) {
     EXPECT_EQ(port.messages.size(), 1u);
 }
 
-TEST_F(FullBuild, CancelledDialogChangesNothing) {
-    tree.write("out/gamedata/scripts/spawn_list.ltx", "old");
-    options.gamedata.reset();
+TEST_F(FullBuild, AFolderGivenWithATrailingSeparatorIsThatFolder) {
+    gamedata = tree / "gd/";
+    fs::remove(tree / "gd/configs/misc/outfit.ltx");
     const spawnlist::BuildResult result = run(Edition::CoP);
-    EXPECT_EQ(result.status, spawnlist::BuildStatus::Cancelled);
-    EXPECT_EQ(port.titles.size(), 1u);
-    EXPECT_EQ(port.messages, StringList{"Папка не выбрана."});
-    EXPECT_TRUE(port.shownLists.empty());
-    EXPECT_EQ(everything(),
-              (std::map<std::string, std::string>{{"gamedata/scripts/spawn_list.ltx", "old"}}));
-
-    fs::remove_all(tree / "out/gamedata");
-
-    port.answer = tree / "gd/";
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(result.spawnListFile));
+    // The missing files are named under the folder itself, with no doubled separator.
+    ASSERT_FALSE(port.messages.empty());
+    EXPECT_EQ(port.messages[0].rfind("Не найден файл " + kormalt::testing::text(tree / "gd") +
+                                         kormalt::testing::kSep + "configs",
+                                     0),
+              0u)
+        << port.messages[0];
 }
 
 TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges) {
@@ -443,7 +440,7 @@ TEST_F(FullBuild, ForeignFilesInTheOutputFolderStopTheBuildBeforeAnythingChanges
     for (auto [file, named] : foreign) {
         TempFolder out;
         options.outputBase = out.path();
-        ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+        ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
         out.write(std::string("gamedata/") + file, "player's own");
         const auto before = out.files();
         const std::string list = readFile(out / "gamedata/scripts/spawn_list.ltx");
@@ -496,7 +493,7 @@ TEST_F(FullBuild, AModsFileUnderOneOfOurNamesIsForeign) {
         SCOPED_TRACE(c.file);
         TempFolder out;
         options.outputBase = out.path();
-        ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+        ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
         out.write(std::string("gamedata/") + c.file,
                   c.bytes.empty() ? readFile(out / "gamedata/scripts/spawn_list.ltx") : c.bytes);
         std::map<std::string, std::string> before;
@@ -519,7 +516,7 @@ TEST_F(FullBuild, AModsFileUnderOneOfOurNamesIsForeign) {
 }
 
 TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     const std::pair<const char*, const char*> others[] = {
         {"config/ui_cheat_soc.xml", "CHEATSOCXML"},     {"configs/ui_cheat_cop.xml", "CHEATCOPXML"},
         {"configs/ui/ui_cheat_cs.xml", "CHEATCSXML"},   {"scripts/ui_cheat_cs.script", "CHEATCS"},
@@ -529,7 +526,7 @@ TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
         tree.write(std::string("out/gamedata/") + file, m_bytes.at(resource));
     }
     fs::create_directories(tree / "out/gamedata/config/ui");
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_EQ(output().size(), 7u);
     EXPECT_FALSE(fs::exists(tree / "out/gamedata/config"));
     EXPECT_EQ(readFile(tree / "out/gamedata/scripts/ui_main_menu.script"),
@@ -537,7 +534,7 @@ TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
 }
 
 TEST_F(FullBuild, MissingCarriedFileStopsTheBuildWithTheOldOutputAsItWas) {
-    ASSERT_EQ(run(Edition::CS).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CS).spawnListFile));
     tree.write("gd/configs/misc/items.ltx", "[medkit_new]\r\n");
     const auto before = everything();
     m_table.erase("MAINMENUCS");
@@ -555,7 +552,7 @@ TEST_F(FullBuild, MissingCarriedFileStopsTheBuildWithTheOldOutputAsItWas) {
 // The disk fills up, a write is cut short, the flush or the rename fails: whichever file of the
 // build it hits, the old output stays whole and nothing half-written is left anywhere.
 TEST_F(FullBuild, AFailingDiskLeavesTheOldOutputWhole) {
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     tree.write("gd/configs/misc/items.ltx", "[medkit_new]\r\n[bandage_new]\r\n");
     const auto before = everything();
     std::vector<kormalt::platform::WriteFaults> faults(5);
@@ -585,13 +582,13 @@ TEST_F(FullBuild, AFailingDiskLeavesTheOldOutputWhole) {
         expected.erase(std::string(payload::kBuildRecordName));
         EXPECT_EQ(after, expected);
     }
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_NE(readFile(tree / "out/gamedata/scripts/spawn_list.ltx").find("medkit_new"),
               std::string::npos);
 }
 
 TEST_F(FullBuild, AnotherRunUsingTheOutputFolderStopsTheBuildBeforeItWrites) {
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     const auto before = everything();
     const kormalt::platform::FolderLock other =
         kormalt::platform::FolderLock::tryLock(tree / "out");
@@ -617,13 +614,13 @@ TEST_F(FullBuild, ListOnlyReplacesTheSpawnListAndNothingElse) {
     m_table.clear();
     options.listOnly = true;
     const spawnlist::BuildResult result = run(Edition::CoP);
-    EXPECT_EQ(result.status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(result.spawnListFile));
     EXPECT_EQ(output(), (std::vector<std::string>{"scripts/_g.script", "scripts/spawn_list.ltx"}));
     EXPECT_EQ(readFile(result.spawnListFile), spawnlist::encodeSpawnList(result.spawnList));
 
     // Into an output folder that does not exist yet; the record beside it proves the list.
     options.outputBase = tree / "fresh";
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_EQ(tree.files("fresh"), (std::vector<std::string>{std::string(payload::kBuildRecordName),
                                                              "gamedata/scripts/spawn_list.ltx"}));
     EXPECT_TRUE(
@@ -633,7 +630,7 @@ TEST_F(FullBuild, ListOnlyReplacesTheSpawnListAndNothingElse) {
     // A full build afterwards replaces it.
     m_table = table;
     options.listOnly = false;
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
 }
 
 TEST_F(FullBuild, ListOnlyNeverWritesThroughALinkNorCutsAModsListShort) {
@@ -750,7 +747,7 @@ TEST_F(FullBuild, TheGamesOwnMainMenuScriptIsWrittenWithTheHookOrSaysWhyNot) {
         options.carriedMenu = c.carriedMenu;
         port.notes.clear();
         const spawnlist::BuildResult result = run(Edition::CoP);
-        ASSERT_EQ(result.status, spawnlist::BuildStatus::Saved);
+        ASSERT_TRUE(fs::exists(result.spawnListFile));
         EXPECT_EQ(result.mainMenu.hook, c.hook);
         EXPECT_EQ(result.mainMenu.playersScript.has_value(), c.fixture != nullptr);
 
@@ -788,12 +785,12 @@ TEST_F(FullBuild, TheCarriedMainMenuScriptTakesTheChosenKeyAndNothingElseChanges
                               menu::kCarriedMenu.size()};
     const fs::path written = tree / "out/gamedata/scripts/ui_main_menu.script";
     options.menuKey = menu::MenuKey::F1;
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_EQ(readFile(written), menu::kCarriedMenu);
     EXPECT_TRUE(port.notes.empty());
 
     options.menuKey = menu::MenuKey::F11;
-    ASSERT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Saved);
+    ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     std::string expected = menu::kCarriedMenu;
     expected.replace(expected.find("DIK_F1"), 6, "DIK_F11");
     EXPECT_EQ(readFile(written), expected);
@@ -829,34 +826,6 @@ TEST_F(FullBuild, AnUnreadableMainMenuScriptOfTheGameStopsBeforeTheOutputIsTouch
     EXPECT_EQ(output(), StringList{"scripts/spawn_list.ltx"});
 }
 
-TEST_F(FullBuild, WithoutAFolderGivenTheDialogOffersTheFoldersOfAGameFoundInSteam) {
-    // A Steam library with Call of Pripyat in it, as the finder looks for it.
-    const fs::path steam = tree / "Steam";
-    const fs::path game = steam / "steamapps/common/Stalker Call of Pripyat";
-    tree.write("Steam/steamapps/common/Stalker Call of Pripyat/fsgame.ltx", "");
-    tree.write("Steam/steamapps/common/Stalker Call of Pripyat/resources/resources.db0", "");
-    options.searchPlaces = kormalt::gamefind::SearchPlaces{nullptr, {steam}};
-    options.gamedata.reset();
-
-    // Nothing to build from yet: nothing is offered.
-    EXPECT_EQ(run(Edition::CoP).status, spawnlist::BuildStatus::Cancelled);
-    EXPECT_EQ(port.preselects.back(), fs::path());
-    // After an unpack run: its gamedataUnpack folder.
-    fs::create_directories(game / "resources/gamedataUnpack");
-    run(Edition::CoP);
-    EXPECT_EQ(port.preselects.back(), game / "resources/gamedataUnpack");
-    // The edition's own default folder comes first.
-    fs::create_directories(game / "Unpackgamedata");
-    run(Edition::CoP);
-    EXPECT_EQ(port.preselects.back(), game / "Unpackgamedata");
-    // A folder that is not that edition's game offers nothing.
-    run(Edition::CS);
-    EXPECT_EQ(port.preselects.back(), fs::path());
-    EXPECT_EQ(port.titles.size(), 4u);
-}
-
-} // namespace
-
 // The default build: the game's whole configuration.
 class WholeConfigurationBuild : public FullBuild {
 protected:
@@ -878,7 +847,7 @@ TEST_F(WholeConfigurationBuild, ReadsWhatSystemLtxReachesAndSaysSo) {
     tree.write("gd/configs/mods/my_items.ltx",
                item("af_mod", "ARTEFACT") + "#include \"missing.ltx\"\r\n");
     const spawnlist::BuildResult result = run(Edition::CoP);
-    EXPECT_EQ(result.status, spawnlist::BuildStatus::Saved);
+    EXPECT_TRUE(fs::exists(result.spawnListFile));
     EXPECT_EQ(result.source, spawnlist::ListSource::WholeConfiguration);
     const StringList expected{"[weapons]",  "wpn_mod_rifle", "[ammo]",  "[addons]",
                               "[outfits]",  "[artefacts]",   "af_mod",  "[items]",
@@ -899,9 +868,12 @@ TEST_F(WholeConfigurationBuild, WithoutSystemLtxTheClassicBuildAndWhy) {
     EXPECT_EQ(result.source, spawnlist::ListSource::Classic);
     options.source = spawnlist::ListSource::Classic;
     RecordingPort classicPort;
-    const spawnlist::BuildResult classic = spawnlist::runBuild(Edition::CoP, classicPort, options);
+    const spawnlist::BuildResult classic =
+        spawnlist::runBuild({Edition::CoP, gamedata, options}, classicPort);
     EXPECT_EQ(result.spawnList, classic.spawnList);
     ASSERT_EQ(port.notes.size(), 1u);
     EXPECT_NE(port.notes[0].find("system.ltx"), std::string::npos);
     EXPECT_NE(port.notes[0].find("классической сборкой"), std::string::npos);
 }
+
+} // namespace

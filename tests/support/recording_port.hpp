@@ -1,7 +1,7 @@
 #pragma once
 
-// A UserPort for the core's tests: answers the folder dialog as told and keeps everything it is
-// shown.
+// A UserPort for the core's tests, keeping everything it is shown; for the install, which still
+// asks in the middle of its work, it answers the folder dialog and the question as told.
 
 #include "core/user_port.hpp"
 
@@ -20,7 +20,7 @@ struct ProgressStep {
     bool operator==(const ProgressStep&) const = default;
 };
 
-class RecordingPort : public UserPort {
+class RecordingPort : public QuestionPort {
 public:
     std::optional<std::filesystem::path> answer; // the dialog's answer; nullopt: cancelled
     std::vector<std::string> titles;             // of each dialog, in order

@@ -168,11 +168,6 @@ TEST(EditionTable, FiltersFlagsAndPresetFolders) {
         EXPECT_EQ(formatFlag(Edition::CS, on), "xdb");
         EXPECT_EQ(formatFlag(Edition::CoP, on), "xdb");
     }
-
-    // The suffix follows the install path directly: no separator is inserted.
-    EXPECT_EQ(presetFolder(Edition::CoP, "C:\\Games\\CoP\\").string(), "C:\\Games\\CoP\\resources");
-    EXPECT_EQ(presetFolder(Edition::CS, "").string(), "resources");
-    EXPECT_EQ(presetFolder(Edition::SoC, "C:\\Games\\SoC").string(), "C:\\Games\\SoC");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "support/files.hpp"
 #include "support/temp_folder.hpp"
 #include "unpack/list_folder.hpp"
+#include "unpack/messages.hpp"
 
 #include <chrono>
 #include <gmock/gmock.h>
@@ -26,20 +27,20 @@ protected:
     // The fake records under the folder it was handed: "<game>/" + "/gamedataUnpack/".
     fs::path unpackFolder() const { return game() / "gamedataUnpack"; }
 
-    void SetUp() override {
-        fs::create_directories(game());
-        port.answer = game();
-    }
+    void SetUp() override { fs::create_directories(game()); }
 
     UnpackOutcome runWith(Edition edition, bool releaseSwitchOn = true) {
-        UnpackRun run({edition, releaseSwitchOn}, port, &observer);
+        UnpackRun run({edition, releaseSwitchOn, game()}, port, &observer);
         run.setConverterWriter(fakeConverter());
-        run.setRegistryReader(
-            [this](std::string_view key, std::string_view value) -> std::optional<std::string> {
-                registryAsked.emplace_back(key, value);
-                return installPath;
-            });
         return run.run();
+    }
+
+    // What the person reads of a run: its messages on the way, then the closing one that the
+    // front-end makes from the outcome.
+    std::vector<std::string> said(const UnpackOutcome& outcome) const {
+        std::vector<std::string> all = port.messages;
+        all.push_back(outcomeText(outcome));
+        return all;
     }
 
     // The kept archives in the order the game mounts them: by name, byte by byte (std::string
@@ -52,8 +53,6 @@ protected:
     TempFolder m_scratch;
     RecordingPort port;
     RecordingObserver observer;
-    std::optional<std::string> installPath;
-    std::vector<std::pair<std::string, std::string>> registryAsked;
 };
 
 TEST_F(UnpackRunTest, ListFolderAppendsFilesOnlyAndKeepsWhatWasThere) {
@@ -81,15 +80,8 @@ TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInTheGamesOrder) {
     writeFile(game() / "Gamedata.db2", "wrong case");
     writeFile(game() / "readme.txt", "");
     writeFile(game() / "gamedata" / "inside.txt", "");
-    installPath = "C:\\Games\\SoC\\";
 
     const UnpackOutcome outcome = runWith(Edition::SoC);
-
-    EXPECT_EQ(registryAsked,
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-SHOC", "InstallPath"}}));
-    EXPECT_EQ(port.titles, std::vector<std::string>{"Выбор папки с игрой."});
-    EXPECT_EQ(port.preselects, std::vector<fs::path>{fs::path("C:\\Games\\SoC\\")});
 
     const auto order = expectedOrder({"gamedata.db0", "gamedata.db1"});
     EXPECT_EQ(outcome.workList, order);
@@ -100,7 +92,7 @@ TEST_F(UnpackRunTest, SocRunUnpacksTheKeptArchivesInTheGamesOrder) {
     EXPECT_EQ(outcome.converterStarts, 2u);
     EXPECT_EQ(port.steps,
               (std::vector<ProgressStep>{{0, 2, ""}, {1, 2, order[0]}, {2, 2, order[1]}}));
-    EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
+    EXPECT_EQ(said(outcome), std::vector<std::string>{"Все!!!"});
     EXPECT_FALSE(fs::exists(converterFile()));
 
     const auto calls = recordedCalls(unpackFolder());
@@ -137,19 +129,6 @@ TEST_F(UnpackRunTest, FormatFlagFollowsTheSwitchOnlyForSoc) {
     }
 }
 
-TEST_F(UnpackRunTest, PresetFoldersComeFromEachEditionsOwnKey) {
-    installPath = "D:\\CS\\";
-    port.answer.reset();
-    runWith(Edition::CS);
-    installPath.reset();
-    runWith(Edition::CoP);
-    ASSERT_EQ(registryAsked.size(), 2u);
-    EXPECT_EQ(registryAsked[0].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-CS");
-    EXPECT_EQ(registryAsked[1].first, "SOFTWARE\\WOW6432NODE\\GSC GAME WORLD\\STALKER-COP");
-    EXPECT_EQ(port.preselects,
-              (std::vector<fs::path>{fs::path("D:\\CS\\resources"), fs::path("resources")}));
-}
-
 TEST_F(UnpackRunTest, TheWorkListGoesByNameByteByByteAsTheGameMountsTheArchives) {
     for (const char* name : {"gamedata.dba", "gamedata.db10", "gamedata.db2", "gamedata.dbZ",
                              "gamedata.db1", "gamedata.db\xD1\x8F", "gamedata.db0"}) {
@@ -170,30 +149,6 @@ TEST_F(UnpackRunTest, TheWorkListGoesByNameByteByByteAsTheGameMountsTheArchives)
     }
 }
 
-TEST_F(UnpackRunTest, AGameFoundInSteamIsOfferedAndTheRunSaysWhereItWasFound) {
-    const fs::path steam = m_scratch.path() / "Steam";
-    const fs::path cs = steam / "steamapps" / "common" / "STALKER Clear Sky";
-    writeFile(cs / "fsgame.ltx", "");
-    writeFile(cs / "resources" / "resources.db0", "");
-    port.answer.reset();
-    UnpackRun run({Edition::CS, true}, port, &observer);
-    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
-    run.setSearchPlaces({nullptr, {steam}});
-    run.run();
-    EXPECT_EQ(port.preselects, std::vector<fs::path>{cs / "resources"});
-    EXPECT_EQ(port.notes,
-              std::vector<std::string>{"Игра найдена: " + platform::pathToUtf8(cs) +
-                                       " (библиотека Steam: " + platform::pathToUtf8(steam) + ")"});
-    // SoC is not there: the registry's folder as it always was, and no note.
-    port.notes.clear();
-    UnpackRun soc({Edition::SoC, true}, port, &observer);
-    soc.setRegistryReader([](auto, auto) { return std::optional<std::string>("C:\\SoC\\"); });
-    soc.setSearchPlaces({nullptr, {steam}});
-    soc.run();
-    EXPECT_EQ(port.preselects.back(), fs::path("C:\\SoC\\"));
-    EXPECT_TRUE(port.notes.empty());
-}
-
 TEST_F(UnpackRunTest, CopRunKeepsTheConfigsArchive) {
     for (const char* name :
          {"resources.db0", "resources.db1", "configs.db", "patch.db", "Resources.db2"}) {
@@ -207,8 +162,7 @@ TEST_F(UnpackRunTest, CopRunKeepsTheConfigsArchive) {
 TEST_F(UnpackRunTest, FolderWithoutArchivesStillWritesAndRemovesTheConverter) {
     writeFile(game() / "readme.txt", "");
     bool written = false;
-    UnpackRun run({Edition::SoC, true}, port, &observer);
-    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    UnpackRun run({Edition::SoC, true, game()}, port, &observer);
     run.setConverterWriter([&](const fs::path& target) {
         written = true;
         return fakeConverter()(target);
@@ -218,18 +172,18 @@ TEST_F(UnpackRunTest, FolderWithoutArchivesStillWritesAndRemovesTheConverter) {
     EXPECT_TRUE(outcome.workList.empty());
     EXPECT_EQ(outcome.converterStarts, 0u);
     EXPECT_EQ(port.steps, (std::vector<ProgressStep>{{0, 0, ""}}));
-    EXPECT_EQ(port.messages, std::vector<std::string>{"Все!!!"});
+    EXPECT_EQ(said(outcome), std::vector<std::string>{"Все!!!"});
     EXPECT_FALSE(fs::exists(converterFile()));
     EXPECT_FALSE(fs::exists(unpackFolder()))
         << "the program itself never creates the unpack folder";
 }
 
-TEST_F(UnpackRunTest, CancelledDialogTouchesNothing) {
+TEST_F(UnpackRunTest, TheWorkListIsClearedBeforeAnythingElse) {
+    // A folder that another run holds: the run ends at once, the list shown still cleared.
     writeFile(game() / "gamedata.db0", "");
-    port.answer.reset();
-    const auto outcome = runWith(Edition::SoC);
-    EXPECT_EQ(outcome.end, RunEnd::NoFolder);
-    EXPECT_EQ(port.messages, std::vector<std::string>{"Не выбрана папка"});
+    const platform::FolderLock other = platform::FolderLock::tryLock(game());
+    ASSERT_TRUE(other.held());
+    runWith(Edition::SoC);
     EXPECT_TRUE(port.steps.empty()) << "the progress bar keeps its last position";
     EXPECT_EQ(observer.lists, std::vector<std::vector<std::string>>{{}});
     EXPECT_FALSE(fs::exists(converterFile()));
@@ -255,8 +209,8 @@ TEST_F(UnpackRunTest, FailedArchiveIsNamedAndTheRunGoesOn) {
     EXPECT_EQ(outcome.converterStarts, 2u);
     EXPECT_EQ(outcome.failed, std::vector<std::string>{"gamedata.db0"});
     EXPECT_FALSE(outcome.succeeded());
-    ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_EQ(port.messages[0],
+    ASSERT_EQ(said(outcome).size(), 1u);
+    EXPECT_EQ(said(outcome)[0],
               "Все!!!\n\nНе удалось распаковать архивы (1 из 2):\ngamedata.db0: broken table in "
               "gamedata.db0");
     EXPECT_EQ(port.steps.back(), (ProgressStep{2, 2, outcome.workList.back()}));
@@ -275,7 +229,7 @@ TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
     EXPECT_EQ(outcome.converterStarts, 1u);
     EXPECT_EQ(outcome.failed, (std::vector<std::string>{order[1], order[2]}));
     const std::string systemText = platform::systemErrorText(ENOENT);
-    EXPECT_EQ(port.messages,
+    EXPECT_EQ(said(outcome),
               (std::vector<std::string>{systemText, systemText, finishedText(outcome)}));
     EXPECT_EQ(outcome.failureReasons, (std::vector<std::string>{systemText, systemText}));
     EXPECT_EQ(port.steps, (std::vector<ProgressStep>{
@@ -285,33 +239,22 @@ TEST_F(UnpackRunTest, FailedStartShowsTheSystemTextPerArchive) {
 TEST_F(UnpackRunTest, ConverterMissingAfterWritingStopsBeforeAnyStart) {
     writeFile(game() / "gamedata.db0", "");
     writeFile(game() / "readme.txt", "");
-    UnpackRun run({Edition::SoC, true}, port, &observer);
-    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    UnpackRun run({Edition::SoC, true, game()}, port, &observer);
     run.setConverterWriter([](const fs::path&) { return platform::WrittenFile{}; });
     const auto outcome = run.run();
     EXPECT_EQ(outcome.end, RunEnd::NoConverter);
     EXPECT_EQ(outcome.converterStarts, 0u);
     EXPECT_TRUE(outcome.workList.empty()) << "the unfiltered listing never becomes the work list";
     EXPECT_TRUE(port.steps.empty());
-    ASSERT_EQ(port.messages.size(), 1u);
-    EXPECT_THAT(port.messages[0], HasSubstr("converter.exe"));
+    ASSERT_EQ(said(outcome).size(), 1u);
+    EXPECT_THAT(said(outcome)[0], HasSubstr("converter.exe"));
     EXPECT_FALSE(outcome.succeeded());
 }
 
-TEST_F(UnpackRunTest, ErrorsOfRegistryAndConverterWritePassThroughAndLeaveNoConverter) {
+TEST_F(UnpackRunTest, ErrorsOfTheConverterWritePassThroughAndLeaveNoConverter) {
     writeFile(game() / "gamedata.db0", "");
     {
-        UnpackRun run({Edition::SoC, true}, port, &observer);
-        run.setRegistryReader([](auto, auto) -> std::optional<std::string> {
-            throw platform::Error("Invalid data type for 'InstallPath'");
-        });
-        EXPECT_THROW(run.run(), platform::Error);
-        EXPECT_TRUE(observer.lists.empty()) << "the work list stays as it was";
-        EXPECT_TRUE(port.titles.empty());
-    }
-    {
-        UnpackRun run({Edition::SoC, true}, port, &observer);
-        run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+        UnpackRun run({Edition::SoC, true, game()}, port, &observer);
         // The disk fills up while the converter is written: nothing stays under its name or
         // under a temporary one.
         run.setConverterWriter(fakeConverter());
@@ -349,8 +292,7 @@ TEST_F(UnpackRunTest, CancelEndsTheRunningConverterAndKeepsWhatWasUnpacked) {
         expectedOrder({"gamedata.db0", "gamedata.db1", "gamedata.db2"});
     writeFile(game() / listing[1], "sleep-ms 600000\n");
 
-    UnpackRun run({Edition::SoC, true}, port, &observer);
-    run.setRegistryReader([](auto, auto) { return std::optional<std::string>(); });
+    UnpackRun run({Edition::SoC, true, game()}, port, &observer);
     run.setConverterWriter(fakeConverter());
     UnpackOutcome outcome;
     std::thread worker([&] { outcome = run.run(); });
@@ -366,7 +308,7 @@ TEST_F(UnpackRunTest, CancelEndsTheRunningConverterAndKeepsWhatWasUnpacked) {
     EXPECT_TRUE(outcome.failed.empty()) << "a cancelled archive is no failed one";
     // The closing message names the archive the cancel cut short.
     EXPECT_EQ(outcome.cutShort, listing[1]);
-    EXPECT_EQ(port.messages,
+    EXPECT_EQ(said(outcome),
               std::vector<std::string>{std::string(kCancelledText) + "\n\nАрхив " + listing[1] +
                                        " распакован не до конца: записанные из него файлы целы, "
                                        "остальные не распакованы."});
@@ -410,8 +352,8 @@ TEST_F(UnpackRunTest, AnotherRunInTheFolderStopsThisOneBeforeItTouchesAnything) 
     const UnpackOutcome outcome = runWith(Edition::SoC);
     EXPECT_EQ(outcome.end, RunEnd::FolderBusy);
     EXPECT_FALSE(outcome.succeeded());
-    EXPECT_EQ(port.messages, std::vector<std::string>{folderBusyText(game())});
-    EXPECT_THAT(port.messages[0], HasSubstr(platform::pathToUtf8(game())));
+    EXPECT_EQ(said(outcome), std::vector<std::string>{folderBusyText(game())});
+    EXPECT_THAT(said(outcome)[0], HasSubstr(platform::pathToUtf8(game())));
     EXPECT_EQ(treeOf(game()), before);
     EXPECT_TRUE(port.steps.empty());
 }
@@ -424,7 +366,7 @@ TEST_F(UnpackRunTest, AConverterStoppedFromOutsideIsNamedAsCutShort) {
     ASSERT_EQ(outcome.failureReasons.size(), 1u);
     EXPECT_EQ(outcome.failureReasons[0],
               "конвертер прерван (код 137), архив распакован не до конца");
-    EXPECT_THAT(port.messages.back(), HasSubstr("gamedata.db0: конвертер прерван"));
+    EXPECT_THAT(said(outcome).back(), HasSubstr("gamedata.db0: конвертер прерван"));
 }
 
 } // namespace

@@ -108,9 +108,6 @@ private:
 
 class SilentPort : public UserPort {
 public:
-    std::optional<fs::path> chooseFolder(const std::string&, const fs::path&) override {
-        return std::nullopt;
-    }
     void showMessage(const std::string&) override { ++messages; }
     int messages = 0;
 };
