@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds, and runs a spawn-list build on the bundled example.
+# Sets up a fresh Debian 12 machine with what building the programs needs, builds the three
+# programs, and runs a spawn-list build on the bundled example.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
-scripts/setup.sh
+scripts/setup.sh run
 cmake --preset default
 cmake --build --preset default --parallel "$(nproc)"
 out="build/default/example-output"

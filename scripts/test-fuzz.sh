@@ -28,6 +28,32 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer
        -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/tests/converter")
 
+# compile_in_lanes <object folder> <source>...: compiles the sources for fuzzing, one lane per
+# processor, each lane every n-th source; an object is named <its folder>_<its name>.o.
+lanes="$(nproc)"
+compile_in_lanes() {
+    local objects="$1"
+    shift
+    local files=("$@") lane pids=() failed=0
+    compile_lane() {
+        local i source
+        for ((i = $1; i < ${#files[@]}; i += lanes)); do
+            source="${files[i]}"
+            "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" \
+                -o "$objects/$(basename "$(dirname "$source")")_$(basename "$source" .cpp).o" ||
+                return 1
+        done
+    }
+    for ((lane = 0; lane < lanes; ++lane)); do
+        compile_lane "$lane" &
+        pids+=($!)
+    done
+    for lane in "${pids[@]}"; do
+        wait "$lane" || failed=1
+    done
+    return "$failed"
+}
+
 # The decoding library as the program has it, minus the program's entry points and the Windows
 # file layer.
 sources=()
@@ -42,20 +68,7 @@ stamp="$out/obj/.stamp"
 if [[ ! -f "$stamp" ]] || [[ -n "$(find "$root/src/converter" "$root/tests/converter" \
         -newer "$stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
     rm -f "$out"/obj/*.o
-    # Two lanes, one per core: each compiles every second source.
-    compile_lane() {
-        local i
-        for ((i = $1; i < ${#sources[@]}; i += 2)); do
-            "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "${sources[i]}" \
-                -o "$out/obj/$(basename "${sources[i]}" .cpp).o" || return 1
-        done
-    }
-    compile_lane 0 &
-    lane0=$!
-    compile_lane 1 &
-    lane1=$!
-    wait "$lane0"
-    wait "$lane1"
+    compile_in_lanes "$out/obj" "${sources[@]}"
     touch "$stamp"
 fi
 
@@ -98,10 +111,7 @@ if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/scan" "$root/src/platfor
         "$root/src/text" "$root/tests/scan/fuzz" -newer "$scan_stamp" -name '*.[ch]pp' |
         head -n 1)" ]]; then
     rm -f "$scan_out"/obj/*.o
-    for source in "${scan_sources[@]}"; do
-        name="$(basename "$(dirname "$source")")_$(basename "$source" .cpp)"
-        "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$scan_out/obj/$name.o"
-    done
+    compile_in_lanes "$scan_out/obj" "${scan_sources[@]}"
     touch "$scan_stamp"
 fi
 binary="$scan_out/fuzz_collector"

@@ -8,7 +8,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/mingw"
-jobs="${KORMALT_JOBS:-2}"
+jobs="${KORMALT_JOBS:-$(nproc)}"
 
 for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineserver localedef \
     xvfb-run zip unzip; do
@@ -19,18 +19,33 @@ for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wine wineser
 done
 # shellcheck source=wine-prefix.sh
 source "$root/scripts/wine-prefix.sh"
+# shellcheck source=stage-times.sh
+source "$root/scripts/stage-times.sh"
 
 # Qt, liblzo2 and liblua5.1 for Windows: built the first time only, then taken from their cache.
 "$root/scripts/build-windows-deps.sh" >/dev/null
 
+cross_build() {
+    (cd "$root" && cmake --preset mingw >/dev/null && cmake --build --preset mingw --parallel "$jobs")
+}
 started=$(date +%s)
-(cd "$root" && cmake --preset mingw >/dev/null && cmake --build --preset mingw --parallel "$jobs")
+kormalt_stage "Windows build" cross_build
 echo "test-windows: cross build in $(($(date +%s) - started)) s"
+
+# The processor time of this prefix's server, which runs beside the stages, before it ends.
+note_server() {
+    local pid
+    pid="$(kormalt_wineserver_pid)"
+    [[ -n "$pid" ]] && kormalt_note_cpu "wineserver ($1)" "$pid"
+    return 0
+}
 
 kormalt_wine_locale "$build"
 unset DISPLAY WAYLAND_DISPLAY
 started=$(date +%s)
-kormalt_wine_prefix "$build/wineprefix"
+# The window-system prefix below starts as a copy of this one as it is made, before anything ran
+# in it: making a prefix costs far more than copying one.
+kormalt_stage "Wine prefix" kormalt_wine_prefix "$build/wineprefix" 96 "$build/wineprefix-made"
 # One server for all tests, started once the set-up's own server has gone: every test process
 # would otherwise start its own.
 wineserver -w
@@ -41,10 +56,12 @@ echo "test-windows: Wine prefix ready in $(($(date +%s) - started)) s ($(wine --
 
 # The preset leaves out the native-only tests (the Lua runs of the carried scripts), which
 # already ran in the native tree.
+wine_tests() { (cd "$root" && ctest --preset mingw --parallel "$jobs"); }
 started=$(date +%s)
-(cd "$root" && ctest --preset mingw --parallel "$jobs")
+kormalt_stage "tests under Wine" wine_tests
 echo "test-windows: tests under Wine in $(($(date +%s) - started)) s"
 
+kormalt_stage_begin "zip and its programs"
 # The portable zip, unpacked into a folder of the prefix's drive C: with Cyrillic letters and a
 # blank in its name, as a player may choose.
 package_line="$("$root/scripts/package-windows.sh" "$build")"
@@ -127,11 +144,18 @@ expect_program_runs() {
 }
 expect_program_runs offscreen env WINEQT_QPA_PLATFORM=offscreen wine
 
+kormalt_stage_end
+note_server "headless prefix"
+
 # Once more with Wine's own window system on a virtual X display, in a prefix of its own (a
 # prefix whose desktop started without a display keeps it), with the zip unpacked there as well.
+kormalt_stage_begin "Wine's window system"
 wineserver -k
 wineserver -w
-kormalt_wine_prefix "$build/wineprefix-display" 96
+kormalt_wine_prefix "$build/wineprefix-display" 96 "$build/wineprefix-made"
+rm -rf "$build/wineprefix-made"
+# Here too one server for every program started below, not one for each.
+wineserver -p
 portable_root="$WINEPREFIX/drive_c/$portable_name"
 rm -rf "$portable_root"
 mkdir -p "$portable_root"
@@ -157,3 +181,5 @@ for group in windows skin info links; do
 done
 run_qt_test "$build/bin/app_unpack_tests.exe"
 echo "test-windows: desktop program's tests on Wine's window system in $(($(date +%s) - started)) s"
+kormalt_stage_end
+note_server "window-system prefix"

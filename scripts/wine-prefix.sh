@@ -22,19 +22,31 @@ kormalt_wine_locale() {
     { export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8; } 2>/dev/null
 }
 
-# kormalt_wine_prefix <prefix folder> [dots per inch]: makes the 64-bit prefix the first time,
-# with Tahoma (Wine's own, package fonts-wine), which a fresh prefix lacks and the program's skin
-# asks for first; sets the display's dots per inch (96 is 100 %, 144 is 150 %). Exports
-# WINEPREFIX and the settings every run needs; returns once the prefix's server has ended.
+# kormalt_wine_prefix <prefix folder> [dots per inch] [made copy]: makes the 64-bit prefix the
+# first time, with Tahoma (Wine's own, package fonts-wine), which a fresh prefix lacks and the
+# program's skin asks for first; sets the display's dots per inch (96 is 100 %, 144 is 150 %).
+# Exports WINEPREFIX and the settings every run needs; returns once the prefix's server has ended.
+# With a third folder, a prefix is copied from there when that holds one, and a newly made prefix
+# is copied there as it comes from wineboot: making a prefix takes half a minute of processor time,
+# copying it a few seconds.
 kormalt_wine_prefix() {
-    local prefix="$1" dpi="${2:-96}"
+    local prefix="$1" dpi="${2:-96}" made="${3:-}"
     export WINEPREFIX="$prefix" WINEARCH=win64 WINEDEBUG=-all
     # No Mono or Gecko installer prompts.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-        # No window system while the prefix is made, even where a display is set.
-        DISPLAY='' wine wineboot --init >/dev/null 2>&1 || true
-        wineserver -w
+        rm -rf "$WINEPREFIX"
+        if [[ -n "$made" && -f "$made/system.reg" ]]; then
+            cp -a "$made" "$WINEPREFIX"
+        else
+            # No window system while the prefix is made, even where a display is set.
+            DISPLAY='' wine wineboot --init >/dev/null 2>&1 || true
+            wineserver -w
+            if [[ -n "$made" && -f "$WINEPREFIX/system.reg" ]]; then
+                rm -rf "$made"
+                cp -a "$WINEPREFIX" "$made.part" && mv "$made.part" "$made"
+            fi
+        fi
     fi
     local fonts="$WINEPREFIX/drive_c/windows/Fonts"
     if [[ ! -f "$fonts/tahoma.ttf" ]]; then
@@ -79,4 +91,15 @@ kormalt_stop_xvfb() {
         KORMALT_XVFB_PID=
     fi
     unset DISPLAY
+}
+
+# kormalt_wineserver_pid: the process id of the running server of $WINEPREFIX, if any.
+kormalt_wineserver_pid() {
+    local pid
+    for pid in $(pgrep -x "wineserver(64)?" || true); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            echo "$pid"
+            return 0
+        fi
+    done
 }

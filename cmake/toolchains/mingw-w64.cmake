@@ -9,13 +9,15 @@ find_program(CMAKE_C_COMPILER NAMES ${KORMALT_MINGW_TRIPLET}-gcc-posix ${KORMALT
 find_program(CMAKE_CXX_COMPILER NAMES ${KORMALT_MINGW_TRIPLET}-g++-posix ${KORMALT_MINGW_TRIPLET}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${KORMALT_MINGW_TRIPLET}-windres REQUIRED)
 
-# Debian ships neither Qt nor liblzo2 for MinGW: scripts/build-windows-deps.sh builds both from
-# Debian's source packages into a cache outside the tree, one folder per library named by its
-# version and build options. The script itself says which folders the current options make, so
-# this file never guesses from what happens to lie in the cache. Either folder can also be given
-# by hand (-DKORMALT_WINDOWS_QT_PREFIX=..., -DKORMALT_WINDOWS_LZO_PREFIX=...); the test projects
-# CMake compiles during configuration get both from here and do not ask the script again.
-if(NOT DEFINED KORMALT_WINDOWS_QT_PREFIX OR NOT DEFINED KORMALT_WINDOWS_LZO_PREFIX)
+# Debian ships neither Qt, liblzo2 nor a liblua5.1 for MinGW: scripts/build-windows-deps.sh
+# builds them from Debian's source packages into a cache outside the tree, one folder per library
+# named by its version and build options. The script alone knows that layout and says which
+# folders the current options make, so this file never guesses from what happens to lie in the
+# cache. Any folder can also be given by hand (-DKORMALT_WINDOWS_QT_PREFIX=...,
+# -DKORMALT_WINDOWS_LZO_PREFIX=..., -DKORMALT_WINDOWS_LUA_PREFIX=...); the test projects CMake
+# compiles during configuration get them from here and do not ask the script again.
+if(NOT DEFINED KORMALT_WINDOWS_QT_PREFIX OR NOT DEFINED KORMALT_WINDOWS_LZO_PREFIX
+   OR NOT DEFINED KORMALT_WINDOWS_LUA_PREFIX)
     execute_process(
         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../../scripts/build-windows-deps.sh" --print-prefix
         OUTPUT_VARIABLE _kormalt_deps OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -24,16 +26,15 @@ if(NOT DEFINED KORMALT_WINDOWS_QT_PREFIX OR NOT DEFINED KORMALT_WINDOWS_LZO_PREF
     if(NOT _kormalt_deps_result EQUAL 0)
         message(FATAL_ERROR "scripts/build-windows-deps.sh --print-prefix failed: ${_kormalt_deps_error}")
     endif()
-    list(GET _kormalt_deps 0 _kormalt_qt)
-    list(GET _kormalt_deps 1 _kormalt_lzo)
-    if(NOT DEFINED KORMALT_WINDOWS_QT_PREFIX)
-        set(KORMALT_WINDOWS_QT_PREFIX "${_kormalt_qt}")
-    endif()
-    if(NOT DEFINED KORMALT_WINDOWS_LZO_PREFIX)
-        set(KORMALT_WINDOWS_LZO_PREFIX "${_kormalt_lzo}")
-    endif()
+    foreach(_kormalt_lib IN ITEMS QT LZO LUA)
+        list(POP_FRONT _kormalt_deps _kormalt_prefix)
+        if(NOT DEFINED KORMALT_WINDOWS_${_kormalt_lib}_PREFIX)
+            set(KORMALT_WINDOWS_${_kormalt_lib}_PREFIX "${_kormalt_prefix}")
+        endif()
+    endforeach()
 endif()
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORMALT_WINDOWS_QT_PREFIX KORMALT_WINDOWS_LZO_PREFIX)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KORMALT_WINDOWS_QT_PREFIX KORMALT_WINDOWS_LZO_PREFIX
+     KORMALT_WINDOWS_LUA_PREFIX)
 # A folder without the script's stamp is one whose build or install did not finish. Qt is only
 # needed for the desktop program.
 get_property(_kormalt_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)

@@ -209,7 +209,7 @@ int runUnpack(const CommandLine& line, Reporter& report) {
             status = std::max(status, unpackArchive(options, report));
         } catch (const std::bad_alloc&) {
             // What the archive took is given back by now; the next archive may well fit.
-            setInterruptNote({});
+            platform::setStopNote({});
             report.error(archive + ": not enough memory to unpack it");
             status = std::max(status, int(kExitUnreadable));
         }

@@ -2,12 +2,18 @@
 
 // Files as the converter needs them: positional reads from one archive by several threads, and
 // whole-file writes with large buffers that appear under their names complete or not at all.
-// One implementation per system (file_io_posix.cpp, file_io_win.cpp).
+// Over the platform's files library, the same on every system.
 
 #include "converter/byte_source.hpp"
+#include "platform/errors.hpp"
+#include "platform/files.hpp"
+#include "platform/paths.hpp"
+#include "platform/safe_files.hpp"
+#include "platform/unfinished_files.hpp"
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,26 +24,26 @@ namespace kormalt::converter {
 class InputFile final : public ByteSource {
 public:
     InputFile() = default;
-    ~InputFile() override;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
     bool open(const std::filesystem::path& path, std::string& error);
-    std::uint64_t size() const override { return m_size; }
-    bool readAt(std::uint64_t offset, void* destination, std::size_t length) const override;
+    std::uint64_t size() const override { return m_file ? m_file->size() : 0; }
+    bool readAt(std::uint64_t offset, void* destination, std::size_t length) const override {
+        return m_file && m_file->readAt(offset, destination, length);
+    }
 
 private:
-    std::intptr_t m_handle = -1;
-    std::uint64_t m_size = 0;
+    std::optional<platform::ReadableFile> m_file;
 };
 
-// A file written whole or not at all. The bytes go to a temporary file beside the target, and
-// commit() renames it over the target's name: a link or a hard link there is replaced, never
-// written through, and the file under the name is either the old one or the complete new one.
-// A folder, a FIFO, a device or a file marked read-only at the target is refused and left as it
-// is. Until commit() succeeds the temporary file is removed again on every way out: a failure,
-// the destructor, or SIGINT, SIGTERM or SIGHUP (Ctrl+C or the console closed on Windows) once
-// installInterruptCleanup() has run.
+// A file written whole or not at all, through the platform's writer: the bytes go to a temporary
+// file beside the target, and commit() renames it over the target's name: a link or a hard link
+// there is replaced, never written through, and the file under the name is either the old one or
+// the complete new one. A folder, a FIFO, a device or a file marked read-only at the target is
+// refused and left as it is. Until commit() succeeds the temporary file is removed again on every
+// way out: a failure, the destructor, or a stop once platform::removeUnfinishedFilesOnStop() has
+// run. Failures come as the cause in the converter's words.
 class OutputFile {
 public:
     OutputFile() = default;
@@ -57,14 +63,17 @@ public:
     void abandon();
 
 private:
-    std::intptr_t m_handle = -1;
-    std::filesystem::path m_target;
-    std::filesystem::path m_temporary;
-    int m_slot = -1; // in the list of temporary files the interrupt cleanup removes
-    std::uint64_t m_written = 0;
+    bool put(std::optional<std::uint64_t> offset, const void* data, std::size_t length,
+             std::string& error);
+    std::optional<platform::FileWriter> m_writer;
 };
 
-// The longest name a temporary file beside a target gets; a path check leaves room for it.
+// The cause of a file error in the converter's words: "no space left on the disk", "a FIFO
+// (named pipe) is in the way", "a device, not a file".
+std::string causeOf(const platform::FileError& error);
+
+// The longest name a temporary file beside a target gets (platform::isWriterTemporaryName); a
+// path check leaves room for it.
 inline constexpr std::size_t kMaxTemporaryNameLength = 32;
 
 // Makes one folder; an existing folder is fine, a link or a file in its place is refused, so
@@ -73,19 +82,9 @@ bool makeFolder(const std::filesystem::path& path, std::string& error, bool* mad
 // Makes a folder and the missing folders above it, following links the user's path holds.
 bool makeFolders(const std::filesystem::path& path, std::string& error);
 
-// The length of a path as the system counts it when it is handed over (bytes on POSIX, UTF-16
-// units of the absolute path on Windows), and the most the system takes.
-std::size_t systemPathLength(const std::filesystem::path& path);
-std::size_t maxSystemPathLength();
-
-// Removes the temporary files of writes under way when the program is stopped, and writes the
-// last text given to setInterruptNote to standard error before it ends. Once per process.
-void installInterruptCleanup();
-// The line standard error gets when the program is stopped during the work it names.
-void setInterruptNote(std::string_view line);
-
-// A path from UTF-8 text and back, whatever the system's own path encoding is.
-std::filesystem::path pathFromUtf8(std::string_view utf8);
-std::string pathToUtf8(const std::filesystem::path& path);
+using platform::maxSystemPathLength;
+using platform::pathFromUtf8;
+using platform::pathToUtf8;
+using platform::systemPathLength;
 
 } // namespace kormalt::converter

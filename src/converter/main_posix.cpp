@@ -15,13 +15,14 @@
 
 #include "converter/cmdline.hpp"
 #include "converter/file_io.hpp"
+#include "platform/unfinished_files.hpp"
 
 #include <cstdio>
 #include <iostream>
 #include <new>
 
 int main(int argc, char** argv) {
-    kormalt::converter::installInterruptCleanup();
+    kormalt::platform::removeUnfinishedFilesOnStop();
     try {
         std::ios::sync_with_stdio(false);
         std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

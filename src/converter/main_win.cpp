@@ -18,6 +18,7 @@
 
 #include "converter/cmdline.hpp"
 #include "converter/file_io.hpp"
+#include "platform/unfinished_files.hpp"
 #include "text/unicode.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -54,7 +55,7 @@ int run() {
 } // namespace
 
 int main() {
-    kormalt::converter::installInterruptCleanup();
+    kormalt::platform::removeUnfinishedFilesOnStop();
     try {
         return run();
     } catch (const std::bad_alloc&) {

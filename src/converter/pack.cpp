@@ -376,10 +376,10 @@ int packFolder(const PackOptions& options, Reporter& report) {
         report.error("nothing packed: every file has to fit into the archive");
         return kExitSomeFailed;
     }
-    setInterruptNote("error: packing into " + pathToUtf8(options.archive) +
-                     " was cut short; nothing was written under that name\n");
+    platform::setStopNote("error: packing into " + pathToUtf8(options.archive) +
+                          " was cut short; nothing was written under that name\n");
     const int status = Packer(options, items, report).run();
-    setInterruptNote({});
+    platform::setStopNote({});
     return status;
 }
 

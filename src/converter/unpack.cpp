@@ -618,9 +618,9 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
         return kExitUnreadable;
     }
     Plan plan = planEntries(contents, prefix, options.folder, report);
-    setInterruptNote("error: unpacking " + archiveName +
-                     " was cut short; the files written so far are whole, the rest of the "
-                     "archive is not unpacked\n");
+    platform::setStopNote("error: unpacking " + archiveName +
+                          " was cut short; the files written so far are whole, the rest of the "
+                          "archive is not unpacked\n");
     const std::vector<char> foldersMade = plan.folders.make(options.folder, report);
     const std::vector<Job> jobs = makeJobs(plan, foldersMade, options.folder, file.size(), report);
 
@@ -628,7 +628,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
     report.progress(plan.rejected, plan.total);
     Extractor extractor(file, report, jobs, plan.total, plan.rejected);
     extractor.run(threadCountFor(options.threads, jobs.size()));
-    setInterruptNote({});
+    platform::setStopNote({});
     report.progress(plan.total, plan.total);
     report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +
                 " files written to " + pathToUtf8(options.folder));

@@ -43,9 +43,9 @@ struct EditionInfo {
     std::string_view unpackFolderSuffix;
     std::string_view profile;      // the filter profile beside the program
     std::string_view configFolder; // the configuration folder inside gamedata
-    // The in-game menu in the order it is written, and the folders made for it beforehand. The
-    // game's layout reader opens every layout from the ui folder of the configuration folder; the
-    // window scripts ask for the bare file name.
+    // The in-game menu in the order it is written, and the folders made for it beforehand (from
+    // src/payload/carried_files.txt). The game's layout reader opens every layout from the ui
+    // folder of the configuration folder; the window scripts ask for the bare file name.
     std::span<const PayloadFile> payloadFiles;
     std::span<const std::string_view> payloadFolders;
     // Where earlier versions put the layout, straight into the configuration folder. A build still
@@ -76,29 +76,8 @@ inline constexpr std::string_view kCsArchives[] = {"db"};
 // Call of Pripyat keeps its configuration in resources\configs.db beside resources.db0..db4;
 // a filter on "resources" alone would never unpack the configs a spawn-list build needs.
 inline constexpr std::string_view kCopArchives[] = {"resources", "configs"};
-
-// The in-game menu. CS and CoP load every string table of configs/text/<language>/, so the menu's
-// captions go there for the Russian and the English game; SoC reads only the tables its
-// localization.ltx names, and the scripts carry its captions themselves.
-inline constexpr PayloadFile kSocPayload[] = {{"cheatsoc", "scripts/ui_cheat_soc.script"},
-                                              {"mainmenusoc", "scripts/ui_main_menu.script"},
-                                              {"maincs", "scripts/ui_cheat_main.script"},
-                                              {"cheatsocxml", "config/ui/ui_cheat_soc.xml"}};
-inline constexpr PayloadFile kCsPayload[] = {{"cheatcs", "scripts/ui_cheat_cs.script"},
-                                             {"mainmenucs", "scripts/ui_main_menu.script"},
-                                             {"maincs", "scripts/ui_cheat_main.script"},
-                                             {"cheatcsxml", "configs/ui/ui_cheat_cs.xml"},
-                                             {"textrus", "configs/text/rus/st_cheat_menu.xml"},
-                                             {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
-inline constexpr PayloadFile kCopPayload[] = {{"cheatcop", "scripts/ui_cheat_cop.script"},
-                                              {"mainmenucop", "scripts/ui_main_menu.script"},
-                                              {"maincs", "scripts/ui_cheat_main.script"},
-                                              {"cheatcopxml", "configs/ui/ui_cheat_cop.xml"},
-                                              {"textrus", "configs/text/rus/st_cheat_menu.xml"},
-                                              {"texteng", "configs/text/eng/st_cheat_menu.xml"}};
-inline constexpr std::string_view kSocPayloadFolders[] = {"scripts", "config/ui"};
-inline constexpr std::string_view kCsCopPayloadFolders[] = {"scripts", "configs/ui",
-                                                            "configs/text/rus", "configs/text/eng"};
+// kPayloadFiles_<id> and kPayloadFolders_<id>, made from the manifest of carried files.
+#include "core/payload_files.inc"
 } // namespace edition_detail
 
 // Sources (looked up for this table):
@@ -128,8 +107,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      .unpackFolderSuffix = "",
      .profile = "config_shoc.ini",
      .configFolder = "config",
-     .payloadFiles = edition_detail::kSocPayload,
-     .payloadFolders = edition_detail::kSocPayloadFolders,
+     .payloadFiles = edition_detail::kPayloadFiles_soc,
+     .payloadFolders = edition_detail::kPayloadFolders_soc,
      .formerLayoutPath = "config/ui_cheat_soc.xml",
      .formatFlag = "2947ru",
      .worldwideFormatFlag = "2947ww",
@@ -149,8 +128,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      .unpackFolderSuffix = "resources",
      .profile = "config_cs.ini",
      .configFolder = "configs",
-     .payloadFiles = edition_detail::kCsPayload,
-     .payloadFolders = edition_detail::kCsCopPayloadFolders,
+     .payloadFiles = edition_detail::kPayloadFiles_cs,
+     .payloadFolders = edition_detail::kPayloadFolders_cs,
      .formerLayoutPath = "configs/ui_cheat_cs.xml",
      .formatFlag = "xdb",
      .worldwideFormatFlag = "",
@@ -170,8 +149,8 @@ inline constexpr std::array<EditionInfo, 3> kEditions{{
      .unpackFolderSuffix = "resources",
      .profile = "config_cop.ini",
      .configFolder = "configs",
-     .payloadFiles = edition_detail::kCopPayload,
-     .payloadFolders = edition_detail::kCsCopPayloadFolders,
+     .payloadFiles = edition_detail::kPayloadFiles_cop,
+     .payloadFolders = edition_detail::kPayloadFolders_cop,
      .formerLayoutPath = "configs/ui_cheat_cop.xml",
      .formatFlag = "xdb",
      .worldwideFormatFlag = "",

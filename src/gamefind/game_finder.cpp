@@ -4,6 +4,7 @@
 #include "gamefind/messages.hpp"
 #include "gamefind/vdf.hpp"
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <cstdlib>
 #include <string>
@@ -25,28 +26,13 @@ constexpr std::string_view kGogKeys[] = {"SOFTWARE\\WOW6432Node\\GOG.com\\Games\
                                          "SOFTWARE\\GOG.com\\Games\\"};
 constexpr std::size_t kMaxManifestBytes = 1 << 20;
 
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-// A child named `name` without regard to ASCII case: the games' folders come from Windows, and
-// a copy on a case-sensitive file system may be spelt either way.
+// A child named `name` in any case, as Windows finds it: the games' folders come from Windows,
+// and a copy on a case-sensitive file system may be spelt either way.
 std::optional<fs::path> childNoCase(const fs::path& folder, std::string_view name) {
+    const fs::path found = platform::CaseBlindFinder().resolve(folder, name);
     std::error_code ec;
-    const fs::path exact = folder / platform::pathFromUtf8(name);
-    if (fs::exists(exact, ec)) {
-        return exact;
-    }
-    const std::string wanted = lowerAscii(std::string(name));
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (lowerAscii(platform::pathToUtf8(it->path().filename())) == wanted) {
-            return it->path();
-        }
+    if (fs::exists(found, ec)) {
+        return found;
     }
     return std::nullopt;
 }
@@ -83,7 +69,7 @@ std::optional<fs::path> nativeLibraryPath(const std::string& text, const fs::pat
         return pathFromText(text);
     }
     for (fs::path at = steam; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
-        if (lowerAscii(platform::pathToUtf8(at.filename())) != "drive_c") {
+        if (text::lowerAscii(platform::pathToUtf8(at.filename())) != "drive_c") {
             continue;
         }
         const std::string drive{static_cast<char>(text[0] | 0x20), ':'};
@@ -287,7 +273,7 @@ std::optional<NotGame> whatIsMissing(Edition edition, const fs::path& folder) {
     const std::string part(facts.archiveNamePart);
     for (fs::directory_iterator it(*archives, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->is_regular_file(ec) &&
-            lowerAscii(platform::pathToUtf8(it->path().filename())).find(part) !=
+            text::lowerAscii(platform::pathToUtf8(it->path().filename())).find(part) !=
                 std::string::npos) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 
 #include "install/install_record.hpp"
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <ctime>
@@ -19,15 +20,6 @@ constexpr std::string_view kGamedata = "gamedata";
 // Far above any file a build writes or an install replaces; a larger one is no file of ours.
 constexpr std::uint64_t kFileLimit = std::uint64_t{64} << 20;
 constexpr std::uint64_t kRecordLimit = std::uint64_t{1} << 20;
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
 
 std::vector<std::string> splitPath(std::string_view relative) {
     std::vector<std::string> parts;
@@ -73,33 +65,6 @@ bool isRealFolder(const fs::path& path) {
 bool sameFolder(const fs::path& a, const fs::path& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec);
-}
-
-// `relative` under `root` with each part that exists in another case spelt as it is on disk, as
-// the game on Windows finds it; the parts that do not exist yet as given.
-std::string resolveNoCase(const fs::path& root, std::string_view relative) {
-    std::string out;
-    fs::path at = root;
-    bool exists = true;
-    for (const auto& part : splitPath(relative)) {
-        std::string name = part;
-        if (exists && !fs::exists(entryStatus(at / platform::pathFromUtf8(part)))) {
-            exists = false;
-            const std::string wanted = lowerAscii(part);
-            std::error_code ec;
-            for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-                const std::string found = platform::pathToUtf8(it->path().filename());
-                if (lowerAscii(found) == wanted) {
-                    name = found;
-                    exists = true;
-                    break;
-                }
-            }
-        }
-        at /= platform::pathFromUtf8(name);
-        out += (out.empty() ? "" : "/") + name;
-    }
-    return out;
 }
 
 // Why `relative` under `root` cannot be written or removed without leaving `root`: a link, or a
@@ -346,7 +311,8 @@ std::vector<std::string> undoInstall(InstallProgress& done, const fs::path& game
 fs::path outputFolderOf(const fs::path& from) {
     const fs::path base = from.empty() ? platform::programFolder() : from;
     const fs::path inside = base / platform::pathFromUtf8(kGamedata);
-    if (isRealFolder(inside) || lowerAscii(platform::pathToUtf8(base.filename())) != kGamedata) {
+    if (isRealFolder(inside) ||
+        text::lowerAscii(platform::pathToUtf8(base.filename())) != kGamedata) {
         return inside;
     }
     return base;
@@ -493,8 +459,9 @@ Report installIntoGame(Edition edition, QuestionPort& user, const InstallOptions
     record.sequence = earlier.records.empty() ? 1 : earlier.records.front().record.sequence + 1;
     std::error_code absoluteError;
     record.source = platform::pathToUtf8(fs::absolute(source, absoluteError));
+    platform::CaseBlindFinder finder;
     for (PlannedFile& file : files) {
-        file.relative = resolveNoCase(game->folder, file.relative);
+        file.relative = finder.spelling(game->folder, file.relative);
         file.target = under(game->folder, file.relative);
         if (const auto obstacle = obstacleOnTheWay(game->folder, file.relative)) {
             return refused("Файл «" + shown(file.target) + "» нельзя записать: " + *obstacle + ".");

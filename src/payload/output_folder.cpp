@@ -1,6 +1,7 @@
 #include "payload/output_folder.hpp"
 
 #include "platform/platform.hpp"
+#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -27,15 +28,6 @@ fs::path under(const fs::path& folder, std::string_view relative) {
 std::string relativeText(const fs::path& path, const fs::path& folder) {
     std::string text = platform::pathToUtf8(path.lexically_relative(folder));
     std::replace(text.begin(), text.end(), '\\', '/');
-    return text;
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
     return text;
 }
 
@@ -119,7 +111,7 @@ void BuildRecord::save(const fs::path& base) const {
 }
 
 void BuildRecord::add(std::string relative, std::string sha256) {
-    m_entries.emplace(std::move(relative), lowerAscii(std::move(sha256)));
+    m_entries.emplace(std::move(relative), text::lowerAscii(std::move(sha256)));
 }
 
 void BuildRecord::forget(std::string_view relative) {
@@ -133,7 +125,7 @@ void BuildRecord::addAll(const BuildRecord& other) {
 }
 
 bool BuildRecord::lists(std::string_view relative, std::string_view sha256) const {
-    return m_entries.count({std::string(relative), lowerAscii(std::string(sha256))}) > 0;
+    return m_entries.count({std::string(relative), text::lowerAscii(std::string(sha256))}) > 0;
 }
 
 // --- OwnedFiles ----------------------------------------------------------------------------------
@@ -201,10 +193,10 @@ std::optional<std::string> OwnedFiles::spelling(const fs::path& folder, const st
     }
     // Another spelling of a name of ours counts only where the file system takes both for the
     // same name; where it tells case apart, "Spawn_List.LTX" is some other file.
-    const std::string folded = lowerAscii(relative);
+    const std::string folded = platform::fileNameKey(relative);
     auto check = [&](const std::string& name) -> std::optional<std::string> {
         std::error_code ec;
-        if (lowerAscii(name) == folded &&
+        if (platform::fileNameKey(name) == folded &&
             fs::equivalent(under(folder, relative), under(folder, name), ec) && !ec) {
             return name;
         }

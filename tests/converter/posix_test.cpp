@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -162,7 +163,7 @@ TEST(Stops, ASignalRemovesTheFileInProgressAndNamesTheArchiveCutShort) {
         }
         const ChildEnd end = inChild(
             [&] {
-                installInterruptCleanup();
+                kormalt::platform::removeUnfinishedFilesOnStop();
                 setWriteFaultHook(stopAt("big.dds", 100000, c.signal));
                 return converterIn(
                     {"-unpack", archive.string(), "-xdb", "-dir", out.string(), "-threads", "1"});
@@ -190,7 +191,7 @@ TEST(Stops, ASignalDuringPackLeavesTheOldArchiveAndNoHalfOne) {
     writeFile(archive, kPlayers);
     const ChildEnd end = inChild(
         [&] {
-            installInterruptCleanup();
+            kormalt::platform::removeUnfinishedFilesOnStop();
             setWriteFaultHook(stopAt("mod.db", 50000, SIGTERM));
             return converterIn(
                 {"-pack", (tmp / "tree").string(), "-xdb", "-out", archive.string()});
@@ -201,6 +202,101 @@ TEST(Stops, ASignalDuringPackLeavesTheOldArchiveAndNoHalfOne) {
         << end.err;
     EXPECT_EQ(readFile(archive), kPlayers);
     EXPECT_EQ(leftoverTemporaryFiles(tmp.path()), std::vector<std::string>{});
+}
+
+// A stop sent to the whole process group reaches the converter more than once: from the group
+// and passed on by the program that started it, each taken by whichever thread is free. Every
+// trial stops a run of four threads at another point, with a burst of signals that goes on while
+// the first one's clean-up runs; each must end by the first signal with no temporary file left.
+TEST(Stops, AnyNumberOfStopSignalsEndTheRunOnlyAfterItsCleanUp) {
+    TempFolder tmp;
+    ArchiveBuilder b;
+    b.header = "[header]\r\nentry_point = gamedata\r\n";
+    std::vector<Bytes> contents;
+    for (int i = 0; i < 24; ++i) {
+        contents.push_back(noise(40000 + 997 * std::size_t(i), 17u + std::uint32_t(i)));
+        b.addFile("textures\\t" + std::to_string(i) + ".dds", contents.back());
+    }
+    writeFile(tmp / "gamedata.db0", b.build());
+    // A run without a stop counts the steps the trials spread over.
+    std::uint64_t steps = 0;
+    {
+        auto calls = std::make_shared<std::atomic<std::uint64_t>>(0);
+        FaultScope counting([=](WriteStep step, const fs::path&, std::uint64_t) {
+            calls->fetch_add(1);
+            return step == WriteStep::write ? WriteFault::shortWrite : WriteFault::none;
+        });
+        ASSERT_EQ(converterIn({"-unpack", (tmp / "gamedata.db0").string(), "-xdb", "-dir",
+                               (tmp / "counted").string(), "-threads", "4"}),
+                  0);
+        steps = calls->load();
+        ASSERT_GT(steps, 60u);
+    }
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const fs::path out = tmp / ("out" + std::to_string(trial));
+        const int first = signals[trial % 3];
+        const int then = trial % 2 == 0 ? SIGTERM : first;
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        // The hook's calls are counted over every thread; the trial's one tells the parent that
+        // the run stands there now and holds that thread a moment.
+        const std::uint64_t at = 1 + std::uint64_t(trial) * (steps - 10) / 30;
+        std::cout.flush();
+        std::cerr.flush();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(ready[0]);
+            sendStandardErrorTo(tmp / "err.txt");
+            ::alarm(60);
+            kormalt::platform::removeUnfinishedFilesOnStop();
+            auto calls = std::make_shared<std::atomic<std::uint64_t>>(0);
+            const int tell = ready[1];
+            setWriteFaultHook([=](WriteStep step, const fs::path&, std::uint64_t) {
+                if (calls->fetch_add(1) + 1 == at) {
+                    const char byte = 1;
+                    (void)!::write(tell, &byte, 1);
+                    ::usleep(20000);
+                }
+                return step == WriteStep::write ? WriteFault::shortWrite : WriteFault::none;
+            });
+            const int status = converterIn({"-unpack", (tmp / "gamedata.db0").string(), "-xdb",
+                                            "-dir", out.string(), "-threads", "4"});
+            ::_exit(status);
+        }
+        ::close(ready[1]);
+        pollfd wait{ready[0], POLLIN, 0};
+        const bool reached = ::poll(&wait, 1, 30000) == 1;
+        ::close(ready[0]);
+        // The first signal, then more of them for as long as the child lives (at most 3 s).
+        ::kill(pid, first);
+        int raw = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 300000 && ended == 0; ++i) {
+            ::kill(pid, then);
+            ended = ::waitpid(pid, &raw, WNOHANG);
+            if (i > 1000) {
+                ::usleep(10);
+            }
+        }
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+            ADD_FAILURE() << "the child outlived its stop signals";
+        }
+        EXPECT_TRUE(reached);
+        EXPECT_TRUE(WIFSIGNALED(raw) && (WTERMSIG(raw) == first || WTERMSIG(raw) == then))
+            << "status " << raw;
+        EXPECT_EQ(leftoverTemporaryFiles(out), std::vector<std::string>{});
+        // Whatever was put in place is whole.
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            const fs::path file = out / "textures" / ("t" + std::to_string(i) + ".dds");
+            if (fs::exists(file)) {
+                EXPECT_EQ(readFile(file), contents[i]) << file;
+            }
+        }
+    }
 }
 
 TEST(Memory, AnEntryClaimingMoreThanTheMachineCanGiveFailsAloneWithAMessage) {

@@ -2,7 +2,8 @@
 
 #include "archive_builder.hpp"
 #include "converter/cmdline.hpp"
-#include "converter/write_faults.hpp"
+#include "platform/safe_files.hpp"
+#include "platform/write_faults.hpp"
 #include "support/temp_folder.hpp"
 
 #include <filesystem>
@@ -15,6 +16,10 @@
 namespace kormalt::converter::testing {
 
 using kormalt::testing::TempFolder;
+using platform::setWriteFaultHook;
+using platform::WriteFault;
+using platform::WriteFaultHook;
+using platform::WriteStep;
 
 struct RunResult {
     int status = -1;
@@ -55,7 +60,7 @@ inline std::vector<std::string> leftoverTemporaryFiles(const std::filesystem::pa
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->path().filename().string().rfind(".kormalt-tmp-", 0) == 0) {
+        if (platform::isWriterTemporaryName(it->path().filename().string())) {
             found.push_back(it->path().string());
         }
     }

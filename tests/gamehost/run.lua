@@ -16,6 +16,7 @@
 --                                  fails when a script of it had a load error (unless h.expect_errors is set)
 --   gh.root, gh.payload_dir, gh.fixtures   folders; gh.payload(edition) the carried files of an edition
 --                                  as a `files` table for host.new (only those present)
+--   gh.carried                     the manifest of carried files (src/payload/carried_files.txt)
 --   gh.host_module                 the host module itself (host.new and the file helpers)
 
 local HERE = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or "./"
@@ -84,24 +85,34 @@ function gh.host(opts)
     return h
 end
 
--- The carried files of one edition, under the names the installer gives them in the game folder.
-function gh.payload(edition)
-    local files = {
-        ["ui_cheat_main.script"] = "ui_cheat_main.script",
-        ["ui_main_menu.script"] = "ui_main_menu_" .. edition .. ".script",
-        ["ui_cheat_" .. edition .. ".script"] = "ui_cheat_" .. edition .. ".script",
-        -- the engine's layout reader looks in the ui folder of the configuration folder
-        ["config:ui/ui_cheat_" .. edition .. ".xml"] = "ui_cheat_" .. edition .. ".xml",
-    }
-    -- CS and CoP read the menu's captions from the string tables of text/<language>/
-    if edition ~= "soc" then
-        files["config:text/rus/st_cheat_menu.xml"] = "st_cheat_menu_rus.xml"
-        files["config:text/eng/st_cheat_menu.xml"] = "st_cheat_menu_eng.xml"
+-- The carried in-game files as src/payload/carried_files.txt lists them, in its order: each
+-- { resource =, file =, editions = { [id] = true, ... }, path = }.
+local function read_manifest(path)
+    local rows = {}
+    local text = assert(host.read_file(path), "cannot read " .. path)
+    for line in text:gmatch("[^\r\n]+") do
+        if not line:match("^%s*#") and line:match("%S") then
+            local resource, file, editions, where = line:match("^%s*(%S+)%s+(%S+)%s+(%S+)%s+(%S+)%s*$")
+            assert(resource, path .. ": not a line of four columns: " .. line)
+            local set = {}
+            for id in editions:gmatch("[^,]+") do set[id] = true end
+            rows[#rows + 1] = { resource = resource, file = file, editions = set, path = where }
+        end
     end
+    return rows
+end
+gh.carried = read_manifest(ROOT .. "src/payload/carried_files.txt")
+
+-- The carried files of one edition, under the names the installer gives them in the game folder:
+-- a script by its file name, anything under the configuration folder as "config:<the rest>".
+function gh.payload(edition)
     local out = {}
-    for target, name in pairs(files) do
-        local path = gh.payload_dir .. name
-        if host.read_file(path) then out[target] = path end
+    for _, row in ipairs(gh.carried) do
+        if row.editions[edition] then
+            local target = row.path:match("^scripts/(.*)$") or ("config:" .. assert(row.path:match("^[^/]+/(.+)$")))
+            local source = gh.payload_dir .. row.file
+            if host.read_file(source) then out[target] = source end
+        end
     end
     return out
 end

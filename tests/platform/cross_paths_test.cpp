@@ -49,6 +49,42 @@ TEST(CaseBlindFinder, FindsEveryPartWhateverItsCase) {
     }
 }
 
+// The letters Windows takes for one another in names, and those it does not.
+TEST(FileNameKey, CapitalsAsWindowsComparesNames) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"Items.LTX", "items.ltx", true},
+        {"Ёлки и ПАЛКИ", "ёлки и палки", true},
+        {"Ґанок ЇЖАК", "ґанок їжак", true}, // Ukrainian letters beyond the Russian alphabet
+        {"Café Ærø", "CAFÉ ÆRØ", true},
+        {"straße", "STRASSE", false}, // no capital of one letter is two letters
+        {"\xE2\x84\xAA", "k", false}, // the Kelvin sign is a capital of its own
+        {"a", "b", false},
+        {"моды", "моды ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::fileNameKey(c.a) == platform::fileNameKey(c.b), c.same)
+            << c.a << " / " << c.b;
+    }
+    EXPECT_EQ(platform::fileNameKey("gamedata.db0"), "GAMEDATA.DB0");
+}
+
+TEST(CaseBlindFinder, SpellsTheNameAsTheDiskHasIt) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / platform::pathFromUtf8("Ґрунт/Café"));
+    platform::CaseBlindFinder finder;
+    EXPECT_TRUE(fs::equivalent(finder.resolve(temp.path(), "ґРУНТ\\CAFÉ"),
+                               temp.path() / platform::pathFromUtf8("Ґрунт/Café")));
+    // Windows' own file systems find the name as written: there the written spelling is the name.
+    EXPECT_EQ(finder.spelling(temp.path(), "ґРУНТ\\CAFÉ/Нет/X.ltx"),
+              kormalt::testing::kWindows ? "ґРУНТ/CAFÉ/Нет/X.ltx" : "Ґрунт/Café/Нет/X.ltx");
+    EXPECT_EQ(finder.spelling(temp.path(), "нет//ҐРУНТ"), "нет/ҐРУНТ");
+}
+
 TEST(CaseBlindFinder, WhatMatchesNothingIsKeptAsWritten) {
     TempFolder temp;
     fs::create_directories(temp.path() / "config");

@@ -158,10 +158,9 @@ TEST_F(PosixSafeFiles, AReplacedFileKeepsItsPermissionBits) {
     EXPECT_EQ(contentOf(script), "new");
 }
 
+// A file without any write permission is marked read-only: refused also for the superuser, who
+// could write it, as Windows refuses a read-only file to everyone.
 TEST_F(PosixSafeFiles, AFileThatRefusesWritingIsNotReplaced) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "the superuser may write any file";
-    }
     const fs::path file = in("spawn_list.ltx");
     platform::writeFileWhole(file, "kept");
     fs::permissions(file, fs::perms::owner_read);

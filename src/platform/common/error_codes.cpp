@@ -1,7 +1,7 @@
 // The causes of std::filesystem's error codes, which come as the system's own codes or as the
 // portable ones depending on the call and the C++ library.
 
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
 
 namespace kormalt::platform {
 

@@ -2,10 +2,14 @@
 // that are the same on every system.
 
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
+#include "platform/paths.hpp"
+#include "platform/safe_files.hpp"
+#include "platform/write_faults.hpp"
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <random>
 
@@ -41,6 +45,8 @@ std::string refusalText(FileFault fault, std::uint64_t limit) {
         return "Is a device, not a file";
     case FileFault::IsASocket:
         return "Is a socket, not a file";
+    case FileFault::IsALink:
+        return "Is a symbolic link, not a folder";
     case FileFault::NameTooLong:
         return "File name too long";
     case FileFault::NoSpace:
@@ -96,9 +102,9 @@ std::string russianMessage(FileOperation operation, const std::string& path,
     return std::string(what) + " \"" + path + "\": " + cause + ".";
 }
 
-std::atomic<bool> g_faultsOn{false};
-std::mutex g_faultsMutex;
-WriteFaults g_faults;
+std::atomic<bool> g_hookSet{false};
+std::mutex g_hookMutex;
+std::shared_ptr<const WriteFaultHook> g_hook;
 
 } // namespace
 
@@ -125,6 +131,8 @@ std::string faultTextRussian(FileFault fault, int systemCode, std::uint64_t limi
         return "это устройство, а не файл";
     case FileFault::IsASocket:
         return "это сокет, а не файл";
+    case FileFault::IsALink:
+        return "это ссылка, а не папка";
     case FileFault::NameTooLong:
         return "слишком длинный путь или имя файла";
     case FileFault::NoSpace:
@@ -142,6 +150,21 @@ std::string faultTextRussian(FileFault fault, int systemCode, std::uint64_t limi
     return "ошибка системы " + std::to_string(systemCode);
 }
 
+std::string kindTextEnglish(FileFault fault) {
+    switch (fault) {
+    case FileFault::IsAFolder:
+        return "a folder";
+    case FileFault::IsAPipe:
+        return detail::pipeKindText();
+    case FileFault::IsADevice:
+        return "a device";
+    case FileFault::IsASocket:
+        return "a socket";
+    default:
+        return {};
+    }
+}
+
 FileError fileError(FileOperation operation, const std::filesystem::path& path, int systemCode) {
     return detail::makeFileError(operation, path, faultOfSystemError(systemCode), systemCode);
 }
@@ -157,28 +180,28 @@ FileError makeFileError(FileOperation operation, const std::filesystem::path& pa
                      russianMessage(operation, shown, faultTextRussian(fault, systemCode, limit)));
 }
 
-std::optional<WriteFaults> activeWriteFaults() {
-    if (!g_faultsOn.load(std::memory_order_acquire)) {
-        return std::nullopt;
+std::shared_ptr<const WriteFaultHook> currentWriteFaultHook() {
+    if (!g_hookSet.load(std::memory_order_acquire)) {
+        return nullptr;
     }
-    std::lock_guard<std::mutex> lock(g_faultsMutex);
-    return g_faults;
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_hook;
 }
 
-std::size_t faultedWriteSize(const WriteFaults& faults, std::uint64_t done, std::size_t want) {
-    std::size_t allowed = want;
-    if (faults.shortWrites) {
-        // Uneven pieces, so that every offset within a buffer gets its turn at a piece's edge.
-        allowed = std::min<std::size_t>(allowed, 1 + done % 7);
+int systemCodeOfWriteFault(WriteFault fault) {
+    switch (fault) {
+    case WriteFault::noSpace:
+        return systemCodeOfFault(FileFault::NoSpace);
+    case WriteFault::noPermission:
+        return systemCodeOfFault(FileFault::NoPermission);
+    case WriteFault::readOnlyFileSystem:
+        return systemCodeOfFault(FileFault::ReadOnlyFileSystem);
+    case WriteFault::ioError:
+    case WriteFault::shortWrite:
+    case WriteFault::none:
+        break;
     }
-    if (faults.failAfterBytes) {
-        if (done >= *faults.failAfterBytes) {
-            return 0;
-        }
-        allowed = static_cast<std::size_t>(
-            std::min<std::uint64_t>(allowed, *faults.failAfterBytes - done));
-    }
-    return allowed;
+    return systemCodeOfFault(FileFault::Other);
 }
 
 std::string temporaryName() {
@@ -215,16 +238,66 @@ bool isWriterTemporaryName(std::string_view fileName) {
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
+void setWriteFaultHook(WriteFaultHook hook) {
+    auto shared = hook ? std::make_shared<const WriteFaultHook>(std::move(hook)) : nullptr;
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_hook = std::move(shared);
+    g_hookSet.store(g_hook != nullptr, std::memory_order_release);
+}
+
+WriteFaultAnswer writeFaultAt(WriteStep step, const std::filesystem::path& path,
+                              std::uint64_t done) {
+    const auto hook = detail::currentWriteFaultHook();
+    return hook ? (*hook)(step, path, done) : WriteFaultAnswer{};
+}
+
 void setWriteFaultsForTests(const WriteFaults& faults) {
-    std::lock_guard<std::mutex> lock(g_faultsMutex);
-    g_faults = faults;
-    g_faultsOn.store(true, std::memory_order_release);
+    auto asWriteFault = [](FileFault fault) {
+        switch (fault) {
+        case FileFault::NoSpace:
+            return WriteFault::noSpace;
+        case FileFault::NoPermission:
+            return WriteFault::noPermission;
+        case FileFault::ReadOnlyFileSystem:
+            return WriteFault::readOnlyFileSystem;
+        default:
+            return WriteFault::ioError;
+        }
+    };
+    const WriteFault failAs = asWriteFault(faults.failAs);
+    setWriteFaultHook([faults, failAs](WriteStep step, const std::filesystem::path&,
+                                       std::uint64_t done) -> WriteFaultAnswer {
+        switch (step) {
+        case WriteStep::flush:
+            return faults.failFlush ? WriteFault::ioError : WriteFault::none;
+        case WriteStep::rename:
+            return faults.failRename ? WriteFault::noPermission : WriteFault::none;
+        case WriteStep::write:
+            break;
+        default:
+            return WriteFault::none;
+        }
+        std::size_t most = std::numeric_limits<std::size_t>::max();
+        if (faults.shortWrites) {
+            // Uneven pieces, so that every offset within a buffer gets its turn at a piece's
+            // edge.
+            most = static_cast<std::size_t>(1 + done % 7);
+        }
+        if (faults.failAfterBytes) {
+            if (done >= *faults.failAfterBytes) {
+                return failAs;
+            }
+            most = static_cast<std::size_t>(
+                std::min<std::uint64_t>(most, *faults.failAfterBytes - done));
+        }
+        return most == std::numeric_limits<std::size_t>::max()
+                   ? WriteFaultAnswer{}
+                   : WriteFaultAnswer{WriteFault::shortWrite, most};
+    });
 }
 
 void clearWriteFaultsForTests() {
-    std::lock_guard<std::mutex> lock(g_faultsMutex);
-    g_faultsOn.store(false, std::memory_order_release);
-    g_faults = WriteFaults{};
+    setWriteFaultHook({});
 }
 
 WrittenFile writeFileWhole(const std::filesystem::path& path, std::string_view bytes,

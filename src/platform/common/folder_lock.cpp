@@ -1,7 +1,7 @@
 // The parts of the folder lock that are the same on every system; taking and releasing the
 // lock are each system's own.
 
-#include "platform/platform.hpp"
+#include "platform/folder_lock.hpp"
 
 namespace kormalt::platform {
 

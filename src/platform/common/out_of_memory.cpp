@@ -1,8 +1,9 @@
 // Out of memory as the program's own ending: its message and its exit status, where the runtime
 // would print its own English words and abort.
 
+#include "platform/out_of_memory.hpp"
+
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SHA-256 (FIPS 180-4), for the hashes the install manifest and the build record list. Small and
 // our own, so that no library is needed on any system.
 
-#include "platform/platform.hpp"
+#include "platform/hashing.hpp"
 
 #include <algorithm>
 #include <cstring>

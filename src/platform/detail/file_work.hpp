@@ -3,10 +3,13 @@
 // Internal to the platform layer: what the portable parts of the safe file work (messages, fault
 // injection, the out-of-memory exit) ask of each system's implementation, and what they give it.
 
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
+#include "platform/write_faults.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +19,9 @@ namespace kormalt::platform::detail {
 
 // The path as messages show it (Windows: the full path, as Explorer would show it).
 std::filesystem::path pathForMessages(const std::filesystem::path& path);
+
+// What a named pipe is called in the converter's words ("a FIFO (named pipe)", "a pipe").
+const char* pipeKindText();
 
 // The system's error code that stands for an injected fault (ENOSPC, ERROR_DISK_FULL, ...).
 int systemCodeOfFault(FileFault fault);
@@ -35,12 +41,11 @@ bool showErrorBox(const char* caption, const char* text) noexcept;
 FileError makeFileError(FileOperation operation, const std::filesystem::path& path, FileFault fault,
                         int systemCode, std::uint64_t limit = 0);
 
-// The faults a test has switched on, copied when a writer starts; nullopt when none is on.
-std::optional<WriteFaults> activeWriteFaults();
+// The seam's hook as it is set now; null when none is.
+std::shared_ptr<const WriteFaultHook> currentWriteFaultHook();
 
-// How many of `want` bytes the next system write may take when `done` bytes are in the file
-// already; 0 means that the write must fail with faults.failAs.
-std::size_t faultedWriteSize(const WriteFaults& faults, std::uint64_t done, std::size_t want);
+// The system's error code that stands for a fault the seam injects.
+int systemCodeOfWriteFault(WriteFault fault);
 
 // The writer's temporary name for a fresh random number.
 std::string temporaryName();

@@ -3,7 +3,7 @@
 // Internal to the platform layer: turns what a child writes on one pipe into whole lines for a
 // ProcessWatch, on every system alike.
 
-#include "platform/platform.hpp"
+#include "platform/process.hpp"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 // Program arguments on POSIX systems: argv is already the text the program was given.
 
-#include "platform/platform.hpp"
+#include "platform/program.hpp"
 
 namespace kormalt::platform {
 

@@ -1,6 +1,7 @@
 // Locale-aware, case-insensitive comparison through ICU.
 
-#include "platform/platform.hpp"
+#include "platform/collation.hpp"
+#include "platform/errors.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,16 @@
 // Program folder, files and folders on POSIX systems.
 
-#include "platform/platform.hpp"
+#include "platform/files.hpp"
+
+#include "platform/detail/file_work.hpp"
+#include "platform/errors.hpp"
+#include "platform/paths.hpp"
+#include "platform/program.hpp"
+#include "platform/safe_files.hpp"
+#include "platform/write_faults.hpp"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <locale.h>
 #include <sys/stat.h>
@@ -71,5 +79,102 @@ std::string systemErrorText(int code) {
     static const locale_t plain = ::newlocale(LC_ALL_MASK, "C", locale_t{});
     return plain != locale_t{} ? ::strerror_l(code, plain) : std::strerror(code);
 }
+
+namespace {
+
+void failIfFaulted(const fs::path& path) {
+    const WriteFault fault = writeFaultAt(WriteStep::makeFolder, path, 0).fault;
+    if (fault != WriteFault::none && fault != WriteFault::shortWrite) {
+        throw fileError(FileOperation::Write, path, detail::systemCodeOfWriteFault(fault));
+    }
+}
+
+} // namespace
+
+bool makeFolder(const fs::path& path) {
+    failIfFaulted(path);
+    if (::mkdir(path.c_str(), 0777) == 0) {
+        return true;
+    }
+    const int code = errno;
+    struct stat st {};
+    if (code == EEXIST && ::lstat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return false;
+        }
+        throw detail::makeFileError(
+            FileOperation::Write, path,
+            S_ISLNK(st.st_mode) ? FileFault::IsALink : FileFault::AlreadyExists, 0);
+    }
+    throw fileError(FileOperation::Write, path, code);
+}
+
+void makeFolders(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return;
+        }
+        throw detail::makeFileError(FileOperation::Write, path, FileFault::AlreadyExists, 0);
+    }
+    if (errno != ENOENT) {
+        throw fileError(FileOperation::Write, path, errno);
+    }
+    const fs::path parent = path.parent_path();
+    if (!parent.empty() && parent != path) {
+        makeFolders(parent);
+    }
+    failIfFaulted(path);
+    if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
+        throw fileError(FileOperation::Write, path, errno);
+    }
+}
+
+std::size_t systemPathLength(const fs::path& path) {
+    return path.native().size();
+}
+
+std::size_t maxSystemPathLength() {
+    return PATH_MAX - 1;
+}
+
+std::string faultTextEnglish(FileFault fault, int systemCode) {
+    const int code = systemCode != 0 ? systemCode : detail::systemCodeOfFault(fault);
+    switch (code) {
+    case ENAMETOOLONG:
+        return "the path is longer than the system allows";
+    case EACCES:
+    case EPERM:
+        return "no permission";
+    case EROFS:
+        return "the file system is read-only";
+    case ENOTDIR:
+        return "a part of the path is not a folder";
+    case ENOENT:
+        return "no such file or folder";
+    case ENOSPC:
+        return "no space left on the disk";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EISDIR:
+        return "a folder is in the way";
+    case ELOOP:
+        return "too many links in the path";
+    case EIO:
+        return "input/output error";
+    case ENOMEM:
+        return "not enough memory";
+    default:
+        return systemErrorText(code);
+    }
+}
+
+namespace detail {
+
+const char* pipeKindText() {
+    return "a FIFO (named pipe)";
+}
+
+} // namespace detail
 
 } // namespace kormalt::platform

@@ -2,8 +2,10 @@
 // the open file, so the system drops it with the last descriptor, also when the process dies;
 // the descriptor is close-on-exec, so no child started meanwhile keeps it.
 
+#include "platform/folder_lock.hpp"
+
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

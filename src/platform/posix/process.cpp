@@ -1,7 +1,9 @@
 // Child processes on POSIX systems: posix_spawn with an argument vector, never a shell, so no
 // text in the arguments can change what is run.
 
-#include "platform/platform.hpp"
+#include "platform/process.hpp"
+
+#include "platform/errors.hpp"
 
 #include <cerrno>
 #include <spawn.h>

@@ -2,7 +2,8 @@
 // standard error on pipes of their own, read with poll so that a stop request is seen at once.
 
 #include "platform/detail/line_splitter.hpp"
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
+#include "platform/process.hpp"
 
 #include <array>
 #include <cerrno>

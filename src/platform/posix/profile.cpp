@@ -1,6 +1,9 @@
 // INI profile reads with the rules of the Windows profile API, for systems that lack it.
 
-#include "platform/platform.hpp"
+#include "platform/profile.hpp"
+
+#include "platform/files.hpp"
+#include "platform/text.hpp"
 #include "text/ascii.hpp"
 
 #include <algorithm>

@@ -2,7 +2,12 @@
 // registry lives in the prefix's system.reg, and the Windows paths stored there are turned into
 // native paths through the prefix's drive letters.
 
-#include "platform/platform.hpp"
+#include "platform/registry.hpp"
+
+#include "platform/errors.hpp"
+#include "platform/file_names.hpp"
+#include "platform/files.hpp"
+#include "platform/paths.hpp"
 #include "text/path_parts.hpp"
 #include "text/unicode.hpp"
 

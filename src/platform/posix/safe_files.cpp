@@ -4,8 +4,12 @@
 // look at the target, the temporary file, the rename) happens in that one folder even if a name
 // on the path to it is changed meanwhile.
 
+#include "platform/safe_files.hpp"
+
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
+#include "platform/detail/writer_system.hpp"
+#include "platform/files.hpp"
+#include "platform/hashing.hpp"
 #include "text/ascii.hpp"
 
 #include <algorithm>
@@ -302,204 +306,198 @@ std::string fileSha256Hex(const fs::path& path) {
     return hash.finishHex();
 }
 
-struct FileWriter::State {
-    fs::path target;
-    std::string name;
-    std::string temporary; // set while the temporary file exists under this name
-    Mode mode = Mode::Replace;
-    Durability durability = Durability::Flushed;
-    int folder = -1;
-    int file = -1;
-    std::optional<mode_t> keptPermissions;
-    std::uint64_t written = 0;
-    Sha256 hash;
-    std::optional<WriteFaults> faults;
-    bool finished = false;
+namespace detail {
 
-    ~State() { drop(); }
-
-    void drop() noexcept {
-        if (file >= 0) {
-            ::close(file);
-            file = -1;
-        }
-        if (!temporary.empty() && folder >= 0) {
-            ::unlinkat(folder, temporary.c_str(), 0);
-        }
-        temporary.clear();
-        if (folder >= 0) {
-            ::close(folder);
-            folder = -1;
-        }
-        finished = true;
+WriterSystem::~WriterSystem() {
+    close();
+    if (m_folder >= 0) {
+        ::close(static_cast<int>(m_folder));
     }
-    [[noreturn]] void fail(int code) {
-        drop();
-        throw fileError(FileOperation::Write, target, code);
-    }
-    [[noreturn]] void refuse(FileFault fault) {
-        drop();
-        throw detail::makeFileError(FileOperation::Write, target, fault, 0);
-    }
-};
-
-FileWriter::FileWriter(const fs::path& target, Mode mode, Durability durability)
-    : m_state(std::make_unique<State>()) {
-    State& s = *m_state;
-    s.target = target;
-    s.mode = mode;
-    s.durability = durability;
-    const fs::path name = target.filename();
-    if (name.empty() || name == "." || name == "..") {
-        s.refuse(FileFault::IsAFolder);
-    }
-    s.name = name.native();
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    s.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-#ifdef O_PATH
-    if (s.folder < 0 && errno == EACCES) {
-        // A folder one may write into but not list.
-        s.folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-#endif
-    if (s.folder < 0) {
-        s.fail(errno);
-    }
-
-    struct stat st {};
-    if (::fstatat(s.folder, s.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (const auto kind = notARegularFile(st.st_mode)) {
-            s.refuse(*kind);
-        }
-        if (mode == Mode::CreateNew) {
-            s.fail(EEXIST);
-        }
-        if (S_ISREG(st.st_mode)) {
-            // The rename would replace a file that refuses writing; it is refused as writing
-            // into it was before, and as Windows refuses it.
-            if (::faccessat(s.folder, s.name.c_str(), W_OK, AT_EACCESS) != 0) {
-                s.fail(errno);
-            }
-            s.keptPermissions = st.st_mode & 0777;
-        }
-    } else if (errno != ENOENT) {
-        s.fail(errno);
-    }
-
-    for (int attempt = 0; s.file < 0; ++attempt) {
-        const std::string temporary = detail::temporaryName();
-        s.file = ::openat(s.folder, temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (s.file >= 0) {
-            s.temporary = temporary;
-        } else if (errno != EEXIST || attempt >= 100) {
-            s.fail(errno);
-        }
-    }
-    s.faults = detail::activeWriteFaults();
 }
 
-FileWriter::~FileWriter() = default;
-FileWriter::FileWriter(FileWriter&& other) noexcept = default;
-FileWriter& FileWriter::operator=(FileWriter&& other) noexcept = default;
-
-void FileWriter::write(std::string_view bytes) {
-    if (!m_state || m_state->finished) {
-        throw std::logic_error("FileWriter::write after commit or abandon");
+int WriterSystem::open(const fs::path& target) {
+    m_target = target;
+    m_name = target.filename().native();
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#ifdef O_PATH
+    if (fd < 0 && errno == EACCES) {
+        // A folder one may write into but not list.
+        fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    State& s = *m_state;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        std::size_t want = std::min<std::size_t>(left, std::size_t{1} << 30);
-        if (s.faults) {
-            want = detail::faultedWriteSize(*s.faults, s.written, want);
-            if (want == 0) {
-                s.fail(detail::systemCodeOfFault(s.faults->failAs));
-            }
+#endif
+    if (fd < 0) {
+        return errno;
+    }
+    m_folder = fd;
+    return 0;
+}
+
+TargetLook WriterSystem::look() {
+    TargetLook look;
+    const int folder = static_cast<int>(m_folder);
+    struct stat st {};
+    if (::fstatat(folder, m_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        look.code = errno == ENOENT ? 0 : errno;
+        return look;
+    }
+    look.exists = true;
+    look.notAFile = notARegularFile(st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+        // A file without any write permission is marked read-only, also for the superuser, who
+        // could write it; one this user may not write refuses too.
+        look.readOnly =
+            (st.st_mode & 0222) == 0 || ::faccessat(folder, m_name.c_str(), W_OK, AT_EACCESS) != 0;
+        m_keptPermissions = st.st_mode & 0777;
+    }
+    return look;
+}
+
+int WriterSystem::create(const std::string& name) {
+    const int fd = ::openat(static_cast<int>(m_folder), name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    m_file = fd;
+    m_temporary = name;
+    m_temporaryPath = m_target.has_parent_path() ? m_target.parent_path() / name : fs::path(name);
+    return 0;
+}
+
+bool WriterSystem::nameTaken(int code) {
+    return code == EEXIST;
+}
+
+int WriterSystem::stoppingCode() {
+    return EINTR;
+}
+
+namespace {
+
+// One write through `call`, tried again when a signal cut it short before it began.
+template <typename Call> int writeOnce(Call&& call, std::size_t& put) {
+    for (;;) {
+        const ssize_t n = call();
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        const ssize_t put = ::write(s.file, data, want);
-        if (put < 0) {
+        if (n < 0) {
+            return errno;
+        }
+        put = static_cast<std::size_t>(n);
+        return n == 0 ? ENOSPC : 0;
+    }
+}
+
+} // namespace
+
+int WriterSystem::write(const char* data, std::size_t size, std::size_t& put) {
+    return writeOnce([&] { return ::write(static_cast<int>(m_file), data, size); }, put);
+}
+
+int WriterSystem::writeAt(std::uint64_t offset, const char* data, std::size_t size,
+                          std::size_t& put) {
+    return writeOnce(
+        [&] { return ::pwrite(static_cast<int>(m_file), data, size, static_cast<off_t>(offset)); },
+        put);
+}
+
+int WriterSystem::flush() {
+    return ::fsync(static_cast<int>(m_file)) == 0 ? 0 : errno;
+}
+
+int WriterSystem::identify(WrittenFile& file) {
+    if (m_keptPermissions) {
+        // A mode the user set stays; failing to keep it is no reason to lose the content.
+        (void)::fchmod(static_cast<int>(m_file), *m_keptPermissions);
+    }
+    struct stat st {};
+    if (::fstat(static_cast<int>(m_file), &st) != 0) {
+        return errno;
+    }
+    file.volume = static_cast<std::uint64_t>(st.st_dev);
+    file.fileNumber = static_cast<std::uint64_t>(st.st_ino);
+    file.modified = modifiedTime(st);
+    return 0;
+}
+
+int WriterSystem::close() {
+    if (m_file < 0) {
+        return 0;
+    }
+    const int fd = static_cast<int>(m_file);
+    m_file = -1;
+    return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+int WriterSystem::moveIntoPlace(bool replace, bool) {
+    const int folder = static_cast<int>(m_folder);
+    const bool moved = replace
+                           ? ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0
+                           : renameWithoutReplacing(folder, m_temporary.c_str(), m_name.c_str());
+    if (!moved) {
+        return errno;
+    }
+    m_temporary.clear();
+    return 0;
+}
+
+void WriterSystem::settle(WrittenFile&, bool flushed) noexcept {
+    // The rename itself reaches the disk with the folder; some file systems cannot flush a
+    // folder, and the file is in place either way.
+    if (flushed) {
+        (void)::fsync(static_cast<int>(m_folder));
+    }
+}
+
+void WriterSystem::removeTemporary() noexcept {
+    if (!m_temporary.empty() && m_folder >= 0) {
+        ::unlinkat(static_cast<int>(m_folder), m_temporary.c_str(), 0);
+    }
+    m_temporary.clear();
+}
+
+} // namespace detail
+
+ReadableFile::ReadableFile(const fs::path& path) {
+    struct stat st {};
+    const int fd = openRegularFile(path, st);
+    m_handle = fd;
+    m_size = static_cast<std::uint64_t>(st.st_size);
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+}
+
+ReadableFile::~ReadableFile() {
+    if (m_handle >= 0) {
+        ::close(static_cast<int>(m_handle));
+    }
+}
+
+bool ReadableFile::readAt(std::uint64_t offset, void* destination, std::size_t length) const {
+    if (offset > m_size || length > m_size - offset) {
+        return false;
+    }
+    auto* out = static_cast<char*>(destination);
+    while (length > 0) {
+        const ssize_t n =
+            ::pread(static_cast<int>(m_handle), out, length, static_cast<off_t>(offset));
+        if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            s.fail(errno);
+            return false;
         }
-        if (put == 0) {
-            s.fail(EIO);
+        if (n == 0) {
+            return false; // the file shrank under us
         }
-        const auto n = static_cast<std::size_t>(put);
-        s.hash.update(std::string_view(data, n));
-        data += n;
-        left -= n;
-        s.written += n;
+        out += n;
+        offset += static_cast<std::uint64_t>(n);
+        length -= static_cast<std::size_t>(n);
     }
-}
-
-WrittenFile FileWriter::commit() {
-    if (!m_state || m_state->finished) {
-        throw std::logic_error("FileWriter::commit after commit or abandon");
-    }
-    State& s = *m_state;
-    if (s.durability == Durability::Flushed) {
-        if (s.faults && s.faults->failFlush) {
-            s.fail(EIO);
-        }
-        if (::fsync(s.file) != 0) {
-            s.fail(errno);
-        }
-    }
-    if (s.keptPermissions) {
-        // A mode the user set stays; failing to keep it is no reason to lose the content.
-        (void)::fchmod(s.file, *s.keptPermissions);
-    }
-    struct stat st {};
-    if (::fstat(s.file, &st) != 0) {
-        s.fail(errno);
-    }
-    const int file = s.file;
-    s.file = -1;
-    if (::close(file) != 0 && errno != EINTR) {
-        s.fail(errno);
-    }
-    if (s.faults && s.faults->failRename) {
-        s.fail(EACCES);
-    }
-    const bool moved =
-        s.mode == Mode::Replace
-            ? ::renameat(s.folder, s.temporary.c_str(), s.folder, s.name.c_str()) == 0
-            : renameWithoutReplacing(s.folder, s.temporary.c_str(), s.name.c_str());
-    if (!moved) {
-        s.fail(errno);
-    }
-    s.temporary.clear();
-    // The rename itself reaches the disk with the folder; some file systems cannot flush a
-    // folder, and the file is in place either way.
-    if (s.durability == Durability::Flushed) {
-        (void)::fsync(s.folder);
-    }
-    WrittenFile result{s.target,
-                       static_cast<std::uint64_t>(st.st_dev),
-                       static_cast<std::uint64_t>(st.st_ino),
-                       modifiedTime(st),
-                       s.written,
-                       s.hash.finishHex()};
-    s.drop();
-    return result;
-}
-
-void FileWriter::abandon() noexcept {
-    if (m_state) {
-        m_state->drop();
-    }
-}
-
-const fs::path& FileWriter::target() const {
-    return m_state->target;
-}
-
-std::uint64_t FileWriter::bytesWritten() const {
-    return m_state->written;
+    return true;
 }
 
 RemoveOutcome removeWrittenFile(const WrittenFile& file) {

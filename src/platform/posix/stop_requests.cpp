@@ -1,7 +1,7 @@
 // Stop requests on POSIX systems: SIGINT, SIGTERM and SIGHUP. The handler does only what a signal
 // handler may: it unlinks a path kept ready in a fixed buffer and calls the program's callback.
 
-#include "platform/platform.hpp"
+#include "platform/stop_requests.hpp"
 
 #include <cerrno>
 #include <climits>

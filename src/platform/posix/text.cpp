@@ -1,9 +1,13 @@
 // Text decoding and the 8-bit code page on systems without an ANSI code page. The game's own
 // files are Windows-1251, so that is the code page used here.
 
-#include "platform/platform.hpp"
+#include "platform/text.hpp"
+
+#include "platform/file_names.hpp"
 #include "text/cp1251.hpp"
 #include "text/unicode.hpp"
+
+#include <unicode/uchar.h>
 
 namespace kormalt::platform {
 
@@ -81,6 +85,25 @@ std::string encodeAnsi(std::string_view utf8) {
         const char32_t cp = nextUtf8(utf8, i);
         const unsigned char encoded = cp == kUnassigned ? 0x98 : text::cp1251Byte(cp);
         out.push_back(encoded == 0 ? '?' : static_cast<char>(encoded));
+    }
+    return out;
+}
+
+std::string fileNameKey(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = i;
+        const char32_t c = nextUtf8(utf8, i);
+        if (c == text::kReplacement && i == start + 1) {
+            out.push_back(utf8[start]); // no UTF-8: a byte of a Linux name, kept
+        } else if (c < 0x10000) {
+            // Windows' table of capitals covers one UTF-16 unit at a time.
+            appendUtf8(out, static_cast<char32_t>(u_toupper(static_cast<UChar32>(c))));
+        } else {
+            appendUtf8(out, c);
+        }
     }
     return out;
 }

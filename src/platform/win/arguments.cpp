@@ -1,6 +1,6 @@
 // Program arguments on Windows, from the wide command line, and a console that shows UTF-8.
 
-#include "platform/platform.hpp"
+#include "platform/program.hpp"
 #include "platform/win/wide.hpp"
 
 #include <cstdlib>

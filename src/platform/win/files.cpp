@@ -1,7 +1,14 @@
 // The program's folder, files and folders, and the system's error texts.
 
-#include "platform/platform.hpp"
+#include "platform/files.hpp"
+
+#include "platform/detail/file_work.hpp"
+#include "platform/errors.hpp"
+#include "platform/paths.hpp"
+#include "platform/program.hpp"
+#include "platform/safe_files.hpp"
 #include "platform/win/wide.hpp"
+#include "platform/write_faults.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -123,5 +130,123 @@ std::string systemErrorText(int code) {
         text.pop_back();
     return win::fromWide(text);
 }
+
+namespace {
+
+void failIfFaulted(const std::filesystem::path& path) {
+    const WriteFault fault = writeFaultAt(WriteStep::makeFolder, path, 0).fault;
+    if (fault != WriteFault::none && fault != WriteFault::shortWrite) {
+        throw fileError(FileOperation::Write, path, detail::systemCodeOfWriteFault(fault));
+    }
+}
+
+int lastError() {
+    return static_cast<int>(GetLastError());
+}
+
+void makeFoldersBelow(const std::filesystem::path& path, bool above) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return;
+        }
+        if (above) {
+            throw fileError(FileOperation::Write, path, ERROR_DIRECTORY);
+        }
+        throw detail::makeFileError(FileOperation::Write, path, FileFault::AlreadyExists, 0);
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+        throw fileError(FileOperation::Write, path, static_cast<int>(code));
+    }
+    const std::filesystem::path parent = path.parent_path();
+    if (!parent.empty() && parent != path) {
+        makeFoldersBelow(parent, true);
+    }
+    failIfFaulted(path);
+    if (!CreateDirectoryW(path.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        throw fileError(FileOperation::Write, path, lastError());
+    }
+}
+
+} // namespace
+
+bool makeFolder(const std::filesystem::path& path) {
+    failIfFaulted(path);
+    if (CreateDirectoryW(path.c_str(), nullptr)) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code != ERROR_ALREADY_EXISTS) {
+        throw fileError(FileOperation::Write, path, static_cast<int>(code));
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            throw detail::makeFileError(FileOperation::Write, path, FileFault::IsALink, 0);
+        }
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            return false;
+        }
+    }
+    throw detail::makeFileError(FileOperation::Write, path, FileFault::AlreadyExists, 0);
+}
+
+void makeFolders(const std::filesystem::path& path) {
+    makeFoldersBelow(path, false);
+}
+
+std::size_t systemPathLength(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).native().size();
+}
+
+std::size_t maxSystemPathLength() {
+    // The programs do not declare themselves aware of long paths, so the system's classic limit
+    // holds for every path they hand over.
+    return MAX_PATH - 1;
+}
+
+std::string faultTextEnglish(FileFault fault, int systemCode) {
+    const DWORD code =
+        static_cast<DWORD>(systemCode != 0 ? systemCode : detail::systemCodeOfFault(fault));
+    switch (code) {
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "the path is longer than the system allows";
+    case ERROR_ACCESS_DENIED:
+        return "no permission";
+    case ERROR_WRITE_PROTECT:
+        return "the file system is read-only";
+    case ERROR_DIRECTORY:
+        return "a part of the path is not a folder";
+    case ERROR_FILE_NOT_FOUND:
+        return "no such file or folder";
+    case ERROR_PATH_NOT_FOUND:
+        return "a folder of the path does not exist";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return "no space left on the disk";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return "another program has it open";
+    case ERROR_GEN_FAILURE:
+    case ERROR_IO_DEVICE:
+        return "input/output error";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return "not enough memory";
+    default:
+        return systemErrorText(static_cast<int>(code));
+    }
+}
+
+namespace detail {
+
+const char* pipeKindText() {
+    return "a pipe";
+}
+
+} // namespace detail
 
 } // namespace kormalt::platform

@@ -2,8 +2,10 @@
 // sharing so that a second run can open it and learn at once that it is locked. The system
 // drops the lock with the handle, also when the process dies; the handle is not inherited.
 
+#include "platform/folder_lock.hpp"
+
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
 
 #include <chrono>
 #include <thread>

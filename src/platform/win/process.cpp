@@ -1,6 +1,7 @@
 // Child processes: started with an application name and a raw command line, awaited to their end.
 
-#include "platform/platform.hpp"
+#include "platform/process.hpp"
+
 #include "platform/win/wide.hpp"
 
 #include <windows.h>

@@ -2,7 +2,8 @@
 // standard error on pipes, and only those pipes (plus the NUL device as input) handed down.
 
 #include "platform/detail/line_splitter.hpp"
-#include "platform/platform.hpp"
+#include "platform/errors.hpp"
+#include "platform/process.hpp"
 #include "platform/win/wide.hpp"
 
 #include <array>

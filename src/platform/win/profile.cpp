@@ -1,6 +1,7 @@
 // INI reads through the system's profile API, whose rules the filter profiles are written for.
 
-#include "platform/platform.hpp"
+#include "platform/profile.hpp"
+
 #include "platform/win/wide.hpp"
 
 #include <windows.h>

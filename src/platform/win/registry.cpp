@@ -1,7 +1,9 @@
 // Registry reads under HKEY_LOCAL_MACHINE, with read rights only: a player without
 // administrator rights may read the game's install path even though he may not change it.
 
-#include "platform/platform.hpp"
+#include "platform/registry.hpp"
+
+#include "platform/errors.hpp"
 #include "platform/win/wide.hpp"
 
 #include <windows.h>

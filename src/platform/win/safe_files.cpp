@@ -4,8 +4,12 @@
 // COM1, ...) open a device in any folder; they are refused by name before anything is opened,
 // and whatever else turns out to be no disk file once opened is refused too.
 
+#include "platform/safe_files.hpp"
+
 #include "platform/detail/file_work.hpp"
-#include "platform/platform.hpp"
+#include "platform/detail/writer_system.hpp"
+#include "platform/files.hpp"
+#include "platform/hashing.hpp"
 #include "platform/win/wide.hpp"
 #include "text/ascii.hpp"
 
@@ -145,8 +149,9 @@ template <typename Take> bool readPieces(HANDLE file, Take&& take) {
 
 // A virus scanner or an indexer may hold a fresh file for a moment; the rename is tried again
 // a few times before that counts as a failure.
-bool moveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace) {
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+bool moveIntoPlace(const std::wstring& from, const std::wstring& to, bool replace, bool flushed) {
+    const DWORD flags =
+        (flushed ? MOVEFILE_WRITE_THROUGH : 0) | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     for (int attempt = 0;; ++attempt) {
         if (MoveFileExW(from.c_str(), to.c_str(), flags)) {
             return true;
@@ -343,184 +348,206 @@ std::string fileSha256Hex(const fs::path& path) {
     return hash.finishHex();
 }
 
-struct FileWriter::State {
-    fs::path target;
-    std::wstring full;      // the target's full path
-    std::wstring temporary; // set while the temporary file exists under this name
-    Mode mode = Mode::Replace;
-    Durability durability = Durability::Flushed;
-    Handle file;
-    std::uint64_t written = 0;
-    Sha256 hash;
-    std::optional<WriteFaults> faults;
-    bool finished = false;
+namespace detail {
 
-    ~State() { drop(); }
+namespace {
 
-    void drop() noexcept {
-        file.close();
-        if (!temporary.empty()) {
-            DeleteFileW(temporary.c_str());
-        }
-        temporary.clear();
-        finished = true;
-    }
-    [[noreturn]] void fail(DWORD code) {
-        drop();
-        throw fileError(FileOperation::Write, target, static_cast<int>(code));
-    }
-    [[noreturn]] void refuse(FileFault fault) {
-        drop();
-        throw detail::makeFileError(FileOperation::Write, target, fault, 0);
-    }
-};
+HANDLE asHandle(std::intptr_t h) {
+    return reinterpret_cast<HANDLE>(h);
+}
 
-FileWriter::FileWriter(const fs::path& target, Mode mode, Durability durability)
-    : m_state(std::make_unique<State>()) {
-    State& s = *m_state;
-    s.target = target;
-    s.mode = mode;
-    s.durability = durability;
-    const fs::path full = fullPath(target);
-    s.full = full.native();
-    if (!full.has_filename()) {
-        s.refuse(FileFault::IsAFolder);
-    }
-    if (isDeviceName(full)) {
-        s.refuse(FileFault::IsADevice);
-    }
+} // namespace
 
+WriterSystem::~WriterSystem() {
+    close();
+}
+
+int WriterSystem::open(const fs::path& target) {
+    m_target = target;
+    m_full = fullPath(target);
+    if (!m_full.has_filename()) {
+        return ERROR_DIRECTORY;
+    }
+    return 0;
+}
+
+TargetLook WriterSystem::look() {
+    TargetLook look;
+    if (isDeviceName(m_full)) {
+        look.exists = true;
+        look.notAFile = FileFault::IsADevice;
+        return look;
+    }
     // A look at what holds the name, without following a link there.
     Handle existing(
-        CreateFileW(s.full.c_str(), FILE_READ_ATTRIBUTES,
+        CreateFileW(m_full.c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (existing.valid()) {
-        if (const auto kind = notADiskFile(existing.get())) {
-            s.refuse(*kind);
-        }
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(existing.get(), &info)) {
-            s.fail(GetLastError());
-        }
-        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            s.refuse(FileFault::IsAFolder);
-        }
-        if (mode == Mode::CreateNew) {
-            s.fail(ERROR_FILE_EXISTS);
-        }
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) &&
-            !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            s.fail(ERROR_ACCESS_DENIED);
-        }
-        existing.close();
-    } else if (const DWORD code = GetLastError(); code != ERROR_FILE_NOT_FOUND) {
-        s.fail(code);
+    if (!existing.valid()) {
+        const DWORD code = GetLastError();
+        // A missing folder on the way: making the temporary file beside it tells the real cause.
+        look.code = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+                        ? 0
+                        : static_cast<int>(code);
+        return look;
     }
-
-    const fs::path folder = full.parent_path();
-    for (int attempt = 0; !s.file.valid(); ++attempt) {
-        const std::wstring temporary = (folder / detail::temporaryName()).native();
-        s.file.reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (s.file.valid()) {
-            s.temporary = temporary;
-        } else if (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100) {
-            s.fail(GetLastError());
-        }
-    }
-    s.faults = detail::activeWriteFaults();
-}
-
-FileWriter::~FileWriter() = default;
-FileWriter::FileWriter(FileWriter&& other) noexcept = default;
-FileWriter& FileWriter::operator=(FileWriter&& other) noexcept = default;
-
-void FileWriter::write(std::string_view bytes) {
-    if (!m_state || m_state->finished) {
-        throw std::logic_error("FileWriter::write after commit or abandon");
-    }
-    State& s = *m_state;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        std::size_t want = std::min<std::size_t>(left, std::size_t{1} << 30);
-        if (s.faults) {
-            want = detail::faultedWriteSize(*s.faults, s.written, want);
-            if (want == 0) {
-                s.fail(static_cast<DWORD>(detail::systemCodeOfFault(s.faults->failAs)));
-            }
-        }
-        DWORD put = 0;
-        if (!WriteFile(s.file.get(), data, static_cast<DWORD>(want), &put, nullptr)) {
-            s.fail(GetLastError());
-        }
-        if (put == 0) {
-            s.fail(ERROR_WRITE_FAULT);
-        }
-        s.hash.update(std::string_view(data, put));
-        data += put;
-        left -= put;
-        s.written += put;
-    }
-}
-
-WrittenFile FileWriter::commit() {
-    if (!m_state || m_state->finished) {
-        throw std::logic_error("FileWriter::commit after commit or abandon");
-    }
-    State& s = *m_state;
-    if (s.durability == Durability::Flushed) {
-        if (s.faults && s.faults->failFlush) {
-            s.fail(ERROR_IO_DEVICE);
-        }
-        if (!FlushFileBuffers(s.file.get())) {
-            s.fail(GetLastError());
-        }
+    look.exists = true;
+    if (const auto kind = notADiskFile(existing.get())) {
+        look.notAFile = kind;
+        return look;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(s.file.get(), &info)) {
-        s.fail(GetLastError());
+    if (!GetFileInformationByHandle(existing.get(), &info)) {
+        look.code = static_cast<int>(GetLastError());
+        return look;
     }
-    if (!s.file.close()) {
-        s.fail(GetLastError());
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        look.notAFile = FileFault::IsAFolder;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) &&
+               !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        look.readOnly = true;
     }
-    if (s.faults && s.faults->failRename) {
-        s.fail(ERROR_ACCESS_DENIED);
+    return look;
+}
+
+int WriterSystem::create(const std::string& name) {
+    const fs::path temporary = m_full.parent_path() / name;
+    // Shared for deletion, so that a stop can remove the name while the file is open.
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return static_cast<int>(GetLastError());
     }
-    if (!moveIntoPlace(s.temporary, s.full, s.mode == Mode::Replace)) {
-        s.fail(GetLastError());
+    m_file = reinterpret_cast<std::intptr_t>(file);
+    m_temporary = temporary.native();
+    m_temporaryPath = temporary;
+    return 0;
+}
+
+bool WriterSystem::nameTaken(int code) {
+    return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+}
+
+int WriterSystem::stoppingCode() {
+    return ERROR_OPERATION_ABORTED;
+}
+
+namespace {
+
+int writeOnce(HANDLE file, const char* data, std::size_t size, OVERLAPPED* position,
+              std::size_t& put) {
+    DWORD done = 0;
+    if (!WriteFile(file, data, static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30)), &done,
+                   position)) {
+        return static_cast<int>(GetLastError());
     }
-    s.temporary.clear();
+    put = done;
+    return done == 0 ? ERROR_DISK_FULL : 0;
+}
+
+} // namespace
+
+int WriterSystem::write(const char* data, std::size_t size, std::size_t& put) {
+    return writeOnce(asHandle(m_file), data, size, nullptr, put);
+}
+
+int WriterSystem::writeAt(std::uint64_t offset, const char* data, std::size_t size,
+                          std::size_t& put) {
+    OVERLAPPED position{};
+    position.Offset = static_cast<DWORD>(offset);
+    position.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return writeOnce(asHandle(m_file), data, size, &position, put);
+}
+
+int WriterSystem::flush() {
+    return FlushFileBuffers(asHandle(m_file)) ? 0 : static_cast<int>(GetLastError());
+}
+
+int WriterSystem::identify(WrittenFile& file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(asHandle(m_file), &info)) {
+        return static_cast<int>(GetLastError());
+    }
+    file.volume = info.dwVolumeSerialNumber;
+    file.fileNumber = fileNumberOf(info);
+    file.modified = writeTimeOf(info);
+    return 0;
+}
+
+int WriterSystem::close() {
+    if (m_file == -1) {
+        return 0;
+    }
+    const HANDLE file = asHandle(m_file);
+    m_file = -1;
+    return CloseHandle(file) ? 0 : static_cast<int>(GetLastError());
+}
+
+int WriterSystem::moveIntoPlace(bool replace, bool flushed) {
+    if (!kormalt::platform::moveIntoPlace(m_temporary, m_full.native(), replace, flushed)) {
+        return static_cast<int>(GetLastError());
+    }
+    m_temporary.clear();
+    return 0;
+}
+
+void WriterSystem::settle(WrittenFile& file, bool) noexcept {
     // The file system sets the last-write time once the handle is closed; it is read again
     // from the file in place, provided that is still ours.
-    Handle placed(CreateFileW(s.full.c_str(), FILE_READ_ATTRIBUTES,
+    Handle placed(CreateFileW(m_full.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION now{};
     if (placed.valid() && GetFileInformationByHandle(placed.get(), &now) &&
-        now.dwVolumeSerialNumber == info.dwVolumeSerialNumber &&
-        fileNumberOf(now) == fileNumberOf(info)) {
-        info.ftLastWriteTime = now.ftLastWriteTime;
-    }
-    WrittenFile result{s.target,  info.dwVolumeSerialNumber, fileNumberOf(info), writeTimeOf(info),
-                       s.written, s.hash.finishHex()};
-    s.drop();
-    return result;
-}
-
-void FileWriter::abandon() noexcept {
-    if (m_state) {
-        m_state->drop();
+        now.dwVolumeSerialNumber == file.volume && fileNumberOf(now) == file.fileNumber) {
+        file.modified = writeTimeOf(now);
     }
 }
 
-const fs::path& FileWriter::target() const {
-    return m_state->target;
+void WriterSystem::removeTemporary() noexcept {
+    if (!m_temporary.empty()) {
+        DeleteFileW(m_temporary.c_str());
+    }
+    m_temporary.clear();
 }
 
-std::uint64_t FileWriter::bytesWritten() const {
-    return m_state->written;
+} // namespace detail
+
+ReadableFile::ReadableFile(const fs::path& path) {
+    Handle file(openDiskFile(path));
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.get(), &size)) {
+        throw fileError(FileOperation::Read, path, static_cast<int>(GetLastError()));
+    }
+    m_size = static_cast<std::uint64_t>(size.QuadPart);
+    m_handle = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+ReadableFile::~ReadableFile() {
+    if (m_handle != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+    }
+}
+
+bool ReadableFile::readAt(std::uint64_t offset, void* destination, std::size_t length) const {
+    if (offset > m_size || length > m_size - offset) {
+        return false;
+    }
+    auto* out = static_cast<char*>(destination);
+    while (length > 0) {
+        const DWORD want = length > 0x40000000u ? 0x40000000u : static_cast<DWORD>(length);
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(m_handle), out, want, &got, &at) || got == 0) {
+            return false;
+        }
+        out += got;
+        offset += got;
+        length -= got;
+    }
+    return true;
 }
 
 RemoveOutcome removeWrittenFile(const WrittenFile& file) {

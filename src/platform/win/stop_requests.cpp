@@ -2,7 +2,7 @@
 // for them. A file that a running program uses cannot be removed, so the handler leaves the
 // removal to the program wherever it can wait for it.
 
-#include "platform/platform.hpp"
+#include "platform/stop_requests.hpp"
 
 #include <atomic>
 #include <mutex>

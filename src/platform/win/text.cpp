@@ -1,6 +1,9 @@
 // Text: byte-order marks, the system's ANSI code page, and the system's collation.
 
-#include "platform/platform.hpp"
+#include "platform/text.hpp"
+
+#include "platform/collation.hpp"
+#include "platform/file_names.hpp"
 #include "platform/win/wide.hpp"
 #include "text/unicode.hpp"
 
@@ -9,39 +12,6 @@
 #include <windows.h>
 
 namespace kormalt::platform {
-namespace win {
-
-std::wstring decodeCodePage(unsigned codePage, std::string_view bytes) {
-    if (bytes.empty())
-        return {};
-    // Chunks keep the int-sized lengths of the API safe for files over 2 GiB; a split inside
-    // a multi-byte sequence is avoided by cutting UTF-8 at a lead byte.
-    std::wstring out;
-    while (!bytes.empty()) {
-        std::size_t take = std::min<std::size_t>(bytes.size(), 1u << 28);
-        if (take < bytes.size() && codePage == CP_UTF8) {
-            while (take > 0 && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80)
-                --take;
-        }
-        const int n =
-            MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(take), nullptr, 0);
-        const std::size_t at = out.size();
-        out.resize(at + static_cast<std::size_t>(n));
-        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(take), out.data() + at, n);
-        bytes.remove_prefix(take);
-    }
-    return out;
-}
-
-std::wstring toWide(std::string_view utf8) {
-    return decodeCodePage(CP_UTF8, utf8);
-}
-
-std::string fromWide(std::wstring_view wide) {
-    return text::utf16ToUtf8(wide);
-}
-
-} // namespace win
 
 std::string decodeText(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -130,6 +100,23 @@ void sortNoCase(std::vector<std::string>& names) {
     for (auto& k : keyed)
         sorted.push_back(std::move(names[k.index]));
     names = std::move(sorted);
+}
+
+std::string fileNameKey(std::string_view utf8) {
+    const std::wstring wide = win::toWide(utf8);
+    if (wide.empty() || wide.size() > INT_MAX) {
+        return std::string(utf8);
+    }
+    // The invariant capitals, one UTF-16 unit for another, as the file systems compare names.
+    std::wstring upper(wide.size(), L'\0');
+    const int n = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.data(),
+                                static_cast<int>(wide.size()), upper.data(),
+                                static_cast<int>(upper.size()), nullptr, nullptr, 0);
+    if (n <= 0) {
+        return std::string(utf8);
+    }
+    upper.resize(static_cast<std::size_t>(n));
+    return win::fromWide(upper);
 }
 
 } // namespace kormalt::platform

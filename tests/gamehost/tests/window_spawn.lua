@@ -16,17 +16,11 @@ function main_menu:Show(f)
 end
 ]]
 
+-- The edition's carried files but its main menu (the stand-in above takes that place), and a spawn list.
 local function payload(ed)
-    local files = {
-        ["ui_cheat_main.script"] = gh.payload_dir .. "ui_cheat_main.script",
-        ["ui_cheat_" .. ed .. ".script"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".script",
-        ["config:ui/ui_cheat_" .. ed .. ".xml"] = gh.payload_dir .. "ui_cheat_" .. ed .. ".xml",
-        ["spawn_list.ltx"] = FIX .. "spawn_list.ltx",
-    }
-    if ed ~= "soc" then
-        files["config:text/rus/st_cheat_menu.xml"] = gh.payload_dir .. "st_cheat_menu_rus.xml"
-        files["config:text/eng/st_cheat_menu.xml"] = gh.payload_dir .. "st_cheat_menu_eng.xml"
-    end
+    local files = gh.payload(ed)
+    files["ui_main_menu.script"] = nil
+    files["spawn_list.ltx"] = FIX .. "spawn_list.ltx"
     return files
 end
 

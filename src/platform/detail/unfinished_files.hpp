@@ -1,15 +1,16 @@
 #pragma once
 
-// The temporary files of writes under way, kept where a signal handler (or Windows' console
-// handler) can remove them: fixed slots, lock-free atomics, no allocation. Used by the file
-// layers only.
+// Internal to the platform layer: the temporary files of writes under way, kept where a signal
+// handler (or Windows' console handler) can remove them: fixed slots, lock-free atomics, no
+// allocation.
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <filesystem>
 #include <string_view>
 
-namespace kormalt::converter::detail {
+namespace kormalt::platform::detail {
 
 template <class Char, std::size_t Slots, std::size_t Length> class TemporaryFileList {
 public:
@@ -114,4 +115,11 @@ private:
     std::atomic<int> m_current{0};
 };
 
-} // namespace kormalt::converter::detail
+// The process's list, filled only once removeUnfinishedFilesOnStop has run.
+using UnfinishedFiles = TemporaryFileList<std::filesystem::path::value_type, 64, 4096>;
+UnfinishedFiles& unfinishedFiles();
+InterruptNote<4096>& stopNote();
+bool unfinishedFilesWatched();
+void watchUnfinishedFiles();
+
+} // namespace kormalt::platform::detail
