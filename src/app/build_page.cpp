@@ -4,6 +4,7 @@
 #include "app/dialogs.hpp"
 #include "app/placement.hpp"
 #include "app/task_runner.hpp"
+#include "app/translation.hpp"
 #include "app/window_user_port.hpp"
 #include "buildjob/messages.hpp"
 #include "gamefind/defaults.hpp"
@@ -12,6 +13,7 @@
 #include "platform/platform.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -37,13 +39,14 @@ void BuildPage::buildLayout() {
     const QSize page(kPageWidth, kPageHeight);
     auto* anchors = new AnchorKeeper(this, page);
     resize(page);
-    m_buildSocButton = makeButton(this, "Button1", "Создать ТЧ");
+    m_buildSocButton = makeButton(this, "Button1", QT_TRANSLATE_NOOP("kormalt", "Создать ТЧ"));
     anchors->place(m_buildSocButton, QRect(12, 3, 75, 25));
-    m_buildCopButton = makeButton(this, "Button2", "Создать ЗП");
+    m_buildCopButton = makeButton(this, "Button2", QT_TRANSLATE_NOOP("kormalt", "Создать ЗП"));
     anchors->place(m_buildCopButton, QRect(12, 35, 75, 25));
-    m_buildCsButton = makeButton(this, "Button5", "Создать ЧН");
+    m_buildCsButton = makeButton(this, "Button5", QT_TRANSLATE_NOOP("kormalt", "Создать ЧН"));
     anchors->place(m_buildCsButton, QRect(12, 66, 75, 25));
-    QLabel* keyCaption = makeLabel(this, "menuKeyCaption", QString::fromUtf8("Клавиша меню:"));
+    QLabel* keyCaption = makeLabel(this, "menuKeyCaption", QString());
+    setShownText(keyCaption, QT_TRANSLATE_NOOP("kormalt", "Клавиша меню:"));
     anchors->place(keyCaption, captionSized(keyCaption, 12, 96));
     m_menuKeyChoice = new QComboBox(this);
     m_menuKeyChoice->setObjectName(QStringLiteral("menuKeyChoice"));
@@ -51,31 +54,38 @@ void BuildPage::buildLayout() {
         const auto key = static_cast<kormalt::menuhook::MenuKey>(k);
         m_menuKeyChoice->addItem(QString::fromStdString(kormalt::menuhook::keyName(key)), k);
     }
-    m_menuKeyChoice->setToolTip(
-        QString::fromUtf8("Клавиша, которой меню спавна открывается в главном меню игры"));
+    setShownToolTip(m_menuKeyChoice,
+                    QT_TRANSLATE_NOOP(
+                        "kormalt", "Клавиша, которой меню спавна открывается в главном меню игры"));
     anchors->place(m_menuKeyChoice, QRect(12, 111, 75, 21));
     // The left column's free rows above the cover.
-    m_installButton = makeButton(this, "installButton", "Установить в игру");
-    m_installButton->setToolTip(QString::fromUtf8(
-        "Скопировать собранное в папку gamedata игры; заменяемые файлы игры сохраняются в "
-        "папке kormalt-backup в папке игры"));
+    m_installButton =
+        makeButton(this, "installButton", QT_TRANSLATE_NOOP("kormalt", "Установить в игру"));
+    setShownToolTip(m_installButton,
+                    QT_TRANSLATE_NOOP("kormalt", "Скопировать собранное в папку gamedata игры; "
+                                                 "заменяемые файлы игры сохраняются в папке "
+                                                 "kormalt-backup в папке игры"));
     anchors->place(m_installButton, QRect(4, 144, 104, 25));
     m_listSourceChoice = new QComboBox(this);
     m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
     m_listSourceChoice->addItem(
-        QString::fromUtf8("Вся игра"),
-        static_cast<int>(kormalt::buildjob::ListSource::WholeConfiguration));
-    m_listSourceChoice->addItem(QString::fromUtf8("По профилю"),
+        QString(), static_cast<int>(kormalt::buildjob::ListSource::WholeConfiguration));
+    m_listSourceChoice->addItem(QString(),
                                 static_cast<int>(kormalt::buildjob::ListSource::Classic));
-    m_listSourceChoice->setToolTip(QString::fromUtf8(
-        "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры (system.ltx и всё, "
-        "что он подключает), "
-        "как её читает игра, с правилами платформ модов. По профилю: классическая сборка из "
-        "шести файлов игры с фильтрами config_*.ini"));
+    retranslateListSources();
+    setShownToolTip(
+        m_listSourceChoice,
+        QT_TRANSLATE_NOOP("kormalt",
+                          "Откуда список спавна. Вся игра: все предметы из всей конфигурации игры "
+                          "(system.ltx и всё, что он подключает), как её читает игра, с правилами "
+                          "платформ модов. По профилю: классическая сборка из шести файлов игры с "
+                          "фильтрами config_*.ini"));
     anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
-    m_uninstallButton = makeButton(this, "uninstallButton", "Удалить из игры");
-    m_uninstallButton->setToolTip(QString::fromUtf8(
-        "Убрать из игры всё, что туда записали установки, и вернуть на место её файлы"));
+    m_uninstallButton =
+        makeButton(this, "uninstallButton", QT_TRANSLATE_NOOP("kormalt", "Удалить из игры"));
+    setShownToolTip(m_uninstallButton,
+                    QT_TRANSLATE_NOOP("kormalt", "Убрать из игры всё, что туда записали "
+                                                 "установки, и вернуть на место её файлы"));
     anchors->place(m_uninstallButton, QRect(4, 175, 104, 25));
     m_spawnListBox = makeTextBox(this, "Memo1");
     anchors->place(m_spawnListBox, QRect(112, 0, 663, 327),
@@ -85,6 +95,18 @@ void BuildPage::buildLayout() {
     m_cover = makePicture(this, "Image1");
     m_cover->setPixmap(QPixmap(QStringLiteral(":/skin/cover.jpg")));
     anchors->place(m_cover, QRect(8, 229, 75, 96));
+}
+
+void BuildPage::retranslateListSources() {
+    m_listSourceChoice->setItemText(0, tx(QT_TRANSLATE_NOOP("kormalt", "Вся игра")));
+    m_listSourceChoice->setItemText(1, tx(QT_TRANSLATE_NOOP("kormalt", "По профилю")));
+}
+
+void BuildPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateListSources();
+    }
+    QWidget::changeEvent(event);
 }
 
 QPixmap BuildPage::cover() const {
@@ -196,9 +218,11 @@ void BuildPage::startInstall() {
     const std::filesystem::path output = install::outputFolderOf(m_options.outputBase);
     const auto edition = install::builtEdition(output);
     if (!edition) {
-        app::showMessage(window(),
-                         QString::fromUtf8("Сначала соберите меню спавна: кнопка «Создать ТЧ», "
-                                           "«Создать ЧН» или «Создать ЗП»."));
+        app::showMessage(
+            window(),
+            tx(QT_TRANSLATE_NOOP(
+                "kormalt", "Сначала соберите меню спавна: кнопка «Создать ТЧ», «Создать ЧН» или "
+                           "«Создать ЗП».")));
         return;
     }
     TaskRunner::Task task;

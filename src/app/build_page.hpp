@@ -38,6 +38,9 @@ public:
     // The game's cover picture.
     QPixmap cover() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // Asks for the folder to build from, the one worked out for the edition preselected, then
     // starts the edition's build; does nothing while a task is under way.
@@ -48,6 +51,7 @@ private:
     void startInstall();
     void startUninstall();
     void buildLayout();
+    void retranslateListSources();
     void blockRunButtons(bool blocked);
 
     TaskRunner& m_tasks;

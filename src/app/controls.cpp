@@ -1,9 +1,12 @@
 #include "app/controls.hpp"
 
+#include "app/translation.hpp"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 namespace kormalt::app {
 
@@ -17,7 +20,8 @@ QPlainTextEdit* makeTextBox(QWidget* parent, const char* objectName) {
 }
 
 QPushButton* makeButton(QWidget* parent, const char* objectName, const char* text) {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    auto* button = new QPushButton(parent);
+    setShownText(button, text);
     button->setObjectName(QString::fromUtf8(objectName));
     button->setAutoDefault(false);
     return button;
@@ -40,7 +44,17 @@ QLabel* makeLabel(QWidget* parent, const char* objectName, const QString& text) 
 
 QRect captionSized(QLabel* label, int left, int top) {
     label->adjustSize();
-    return QRect(left, top, label->width(), label->height());
+    // Wide enough for the caption in either language, so that a switch cuts nothing off.
+    int width = label->width();
+    const QString source = shownTextSource(label);
+    if (!source.isEmpty()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        const int margins = width - metrics.horizontalAdvance(label->text());
+        for (const QString& text : {source, englishOf(source)}) {
+            width = std::max(width, metrics.horizontalAdvance(text) + margins);
+        }
+    }
+    return QRect(left, top, width, label->height());
 }
 
 QLabel* makePicture(QWidget* parent, const char* objectName) {

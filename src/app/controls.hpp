@@ -22,6 +22,7 @@ inline constexpr int kPageHeight = 353;
 QPlainTextEdit* makeTextBox(QWidget* parent, const char* objectName);
 
 // A push button that never turns into the default button.
+// `text` is the Russian source (see translation.hpp).
 QPushButton* makeButton(QWidget* parent, const char* objectName, const char* text);
 
 // An empty bar from 0 to 100 without a percentage.

@@ -1,5 +1,7 @@
 #include "app/dialogs.hpp"
 
+#include "app/translation.hpp"
+#include "i18n/catalogue.hpp"
 #include "platform/platform.hpp"
 
 #include <QDesktopServices>
@@ -9,6 +11,18 @@
 #include <QPushButton>
 
 namespace kormalt::app {
+
+QString inWindowLanguage(const QString& russian) {
+    if (i18n::language() == i18n::Language::Russian) {
+        return russian;
+    }
+    // The program's own texts first, then the core's messages by their patterns.
+    const QString own = tx(russian.toUtf8().constData());
+    if (own != russian) {
+        return own;
+    }
+    return QString::fromStdString(i18n::translateMessage(russian.toStdString()));
+}
 
 DialogHooks& dialogHooks() {
     static DialogHooks hooks;
@@ -22,8 +36,9 @@ QString withoutTrailingSeparator(const QString& folder) {
         platform::withoutTrailingSeparator(QDir::toNativeSeparators(folder).toStdString()));
 }
 
-void messageBox(QWidget* owner, const QString& caption, const QString& text, QMessageBox::Icon icon,
-                bool topmost) {
+void messageBox(QWidget* owner, const QString& caption, const QString& russianText,
+                QMessageBox::Icon icon, bool topmost) {
+    const QString text = inWindowLanguage(russianText);
     if (const auto& hook = dialogHooks().message) {
         hook(caption, text, icon);
         return;
@@ -37,8 +52,9 @@ void messageBox(QWidget* owner, const QString& caption, const QString& text, QMe
 
 } // namespace
 
-std::optional<QString> chooseFolder(QWidget* owner, const QString& title,
+std::optional<QString> chooseFolder(QWidget* owner, const QString& russianTitle,
                                     const QString& preselect) {
+    const QString title = inWindowLanguage(russianTitle);
     const QString start = !preselect.isEmpty() && QFileInfo(preselect).isDir()
                               ? QDir(preselect).absolutePath()
                               : QString();
@@ -63,14 +79,15 @@ void showMessage(QWidget* owner, const QString& text) {
     messageBox(owner, QString::fromUtf8(kApplicationTitle), text, QMessageBox::NoIcon, false);
 }
 
-bool askQuestion(QWidget* owner, const QString& text) {
+bool askQuestion(QWidget* owner, const QString& russianText) {
+    const QString text = inWindowLanguage(russianText);
     if (const auto& hook = dialogHooks().question) {
         return hook(text);
     }
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle), text,
                     QMessageBox::Yes | QMessageBox::No, owner);
-    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("Да"));
-    box.button(QMessageBox::No)->setText(QString::fromUtf8("Нет"));
+    box.button(QMessageBox::Yes)->setText(tx(QT_TRANSLATE_NOOP("kormalt", "Да")));
+    box.button(QMessageBox::No)->setText(tx(QT_TRANSLATE_NOOP("kormalt", "Нет")));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }

@@ -34,6 +34,10 @@ DialogHooks& dialogHooks();
 
 // The folder dialog. `preselect` is offered only when such a folder exists. The chosen folder has
 // no trailing separator, except for a drive's root.
+// A text of the program or a message of the core in the window's language (the dialogs below
+// show every text through it).
+QString inWindowLanguage(const QString& russian);
+
 std::optional<QString> chooseFolder(QWidget* owner, const QString& title, const QString& preselect);
 
 // A modal message box with one OK button, captioned with the application title.

@@ -2,7 +2,9 @@
 
 #include "app/info_texts.hpp"
 #include "app/placement.hpp"
+#include "app/translation.hpp"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
@@ -36,11 +38,35 @@ TextWindowContent helpWindowContent() {
 
 TextWindowContent historyWindowContent() {
     return {.objectName = "Form4",
-            .caption = QString::fromUtf8("История изменений"),
+            .caption = tx(QT_TRANSLATE_NOOP("kormalt", "История изменений")),
             .size = QSize(535, 301),
             .lines = historyText(),
-            .buttonText = QString::fromUtf8("ОК"), // the Cyrillic capitals
+            // the Cyrillic capitals
+            .buttonText = tx(QT_TRANSLATE_NOOP("kormalt", "ОК")),
             .buttonGeometry = QRect(8, 266, 515, 25)};
+}
+
+TextWindow::TextWindow(ContentSource source, QWidget* parent) : TextWindow(source(), parent) {
+    m_source = source;
+}
+
+void TextWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_source) {
+        const TextWindowContent content = m_source();
+        setWindowTitle(content.caption);
+        findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))
+            ->setPlainText(content.lines.join(u'\n'));
+        findChild<QPushButton*>(QStringLiteral("Button1"))->setText(content.buttonText);
+    }
+    QDialog::changeEvent(event);
+}
+
+void AboutWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        m_text->setPlainText(aboutText().join(u'\n'));
+        emphasiseAuthors();
+    }
+    QDialog::changeEvent(event);
 }
 
 TextWindow::TextWindow(const TextWindowContent& content, QWidget* parent) : QDialog(parent) {

@@ -31,6 +31,15 @@ class TextWindow : public QDialog {
     Q_OBJECT
 public:
     explicit TextWindow(const TextWindowContent& content, QWidget* parent = nullptr);
+    // A window whose content follows the language: made again from `source` on each change.
+    using ContentSource = TextWindowContent (*)();
+    explicit TextWindow(ContentSource source, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    ContentSource m_source = nullptr;
 };
 
 // A fixed-size window with the about text, two names in it emphasised. Object names:
@@ -39,6 +48,9 @@ class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     explicit AboutWindow(QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void emphasiseAuthors();

@@ -7,9 +7,12 @@
 #include "app/placement.hpp"
 #include "app/skin.hpp"
 #include "app/task_runner.hpp"
+#include "app/translation.hpp"
 #include "app/unpack_page.hpp"
+#include "platform/platform.hpp"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -65,6 +68,7 @@ bool isInside(const QWidget* widget, const QWidget* area) {
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), m_tasks(new TaskRunner(this)) {
     setObjectName(QStringLiteral("Form2"));
+    m_settingsFolder = kormalt::platform::programFolder();
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     buildMenu();
     buildLayout();
@@ -85,19 +89,55 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::buildMenu() {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8("О программе"));
+    QMenu* menu = menuBar()->addMenu(QString());
+    setShownTitle(menu, QT_TRANSLATE_NOOP("kormalt", "О программе"));
     menu->setObjectName(QStringLiteral("d1"));
     const auto entry = [menu](const char* name, const char* caption) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        QAction* action = menu->addAction(QString());
+        setShownText(action, caption);
         action->setObjectName(QString::fromUtf8(name));
         return action;
     };
-    connect(entry("H1", "Помощь"), &QAction::triggered, this, &MainWindow::helpRequested);
-    connect(entry("J1", "О программе"), &QAction::triggered, this, &MainWindow::aboutRequested);
-    connect(entry("N1", "История версий"), &QAction::triggered, this,
+    connect(entry("H1", QT_TRANSLATE_NOOP("kormalt", "Помощь")), &QAction::triggered, this,
+            &MainWindow::helpRequested);
+    connect(entry("J1", QT_TRANSLATE_NOOP("kormalt", "О программе")), &QAction::triggered, this,
+            &MainWindow::aboutRequested);
+    connect(entry("N1", QT_TRANSLATE_NOOP("kormalt", "История версий")), &QAction::triggered, this,
             &MainWindow::historyRequested);
     menu->addSeparator()->setObjectName(QStringLiteral("N2"));
-    connect(entry("N3", "Закрыть"), &QAction::triggered, this, &MainWindow::close);
+    connect(entry("N3", QT_TRANSLATE_NOOP("kormalt", "Закрыть")), &QAction::triggered, this,
+            &MainWindow::close);
+
+    // Written in both languages, so that a player finds it whichever the window speaks; each
+    // language is named in itself.
+    QMenu* languages = menuBar()->addMenu(QString::fromUtf8("Язык / Language"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(languages);
+    const auto language = [&](const char* name, const char* caption, i18n::Language which) {
+        QAction* action = languages->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        action->setCheckable(true);
+        action->setChecked(i18n::language() == which);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, which] { languageChosen(which); });
+        return action;
+    };
+    m_russianEntry = language("languageRussian", "Русский", i18n::Language::Russian);
+    m_englishEntry = language("languageEnglish", "English", i18n::Language::English);
+}
+
+void MainWindow::languageChosen(i18n::Language language) {
+    applyLanguage(language);
+    // Kept for the next start when the program's folder takes it; otherwise for this run only.
+    saveLanguage(m_settingsFolder, language);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        m_russianEntry->setChecked(i18n::language() == i18n::Language::Russian);
+        m_englishEntry->setChecked(i18n::language() == i18n::Language::English);
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::buildLayout() {
@@ -123,9 +163,11 @@ void MainWindow::buildLayout() {
     clientAnchors->place(m_pages, QRect(0, 0, 786, 381),
                          AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
     m_buildPage = new BuildPage(*m_tasks, m_pages);
-    m_pages->addTab(m_buildPage, QString::fromUtf8("Сборка Vostrel"));
+    setShownTabText(m_pages, m_pages->addTab(m_buildPage, QString()),
+                    QT_TRANSLATE_NOOP("kormalt", "Сборка Vostrel"));
     m_unpackPage = new UnpackPage(*m_tasks, m_pages);
-    m_pages->addTab(m_unpackPage, QString::fromUtf8("Распаковщик GameData"));
+    setShownTabText(m_pages, m_pages->addTab(m_unpackPage, QString()),
+                    QT_TRANSLATE_NOOP("kormalt", "Распаковщик GameData"));
     m_pages->setCurrentWidget(m_unpackPage);
 
     // The strip under the tabs carries the link labels on a light ground, where their blue and red
@@ -214,8 +256,9 @@ const char* MainWindow::linkAddress(const QLabel* link) const {
 
 void MainWindow::openLink(const QLabel* link) {
     if (!openUrl(QUrl(QString::fromUtf8(linkAddress(link))))) {
-        showTopmostBox(QString::fromUtf8("Ошибочка вышла!"),
-                       QString::fromUtf8("Не могу открыть браузер!"), QMessageBox::Critical);
+        showTopmostBox(tx(QT_TRANSLATE_NOOP("kormalt", "Ошибочка вышла!")),
+                       tx(QT_TRANSLATE_NOOP("kormalt", "Не могу открыть браузер!")),
+                       QMessageBox::Critical);
     }
 }
 

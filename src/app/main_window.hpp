@@ -6,8 +6,12 @@
 // pages, "d1" the menu with "H1" help, "J1" about, "N1" history, "N2" a separator and "N3" close,
 // "Timer1" the timer whose tick ends the links' initial look.
 
-#include <QMainWindow>
+#include "i18n/language.hpp"
 
+#include <QMainWindow>
+#include <filesystem>
+
+class QAction;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -28,6 +32,9 @@ public:
     enum class Page { Build, Unpack };
     void showPage(Page page);
 
+    // Where the language chosen in the menu is kept (the program's folder; tests give their own).
+    void setSettingsFolder(std::filesystem::path folder) { m_settingsFolder = std::move(folder); }
+
 signals:
     // The menu asks for an information window.
     void helpRequested();
@@ -35,12 +42,14 @@ signals:
     void aboutRequested();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
+    void languageChosen(i18n::Language language);
     void buildLayout();
     void buildFooter(QWidget* clientArea);
     void watchLinkLookResets();
@@ -53,6 +62,9 @@ private:
     void endInitialLinkLook();
 
     TaskRunner* m_tasks;
+    QAction* m_russianEntry = nullptr;
+    QAction* m_englishEntry = nullptr;
+    std::filesystem::path m_settingsFolder;
     QTabWidget* m_pages = nullptr;
     BuildPage* m_buildPage = nullptr;
     UnpackPage* m_unpackPage = nullptr;

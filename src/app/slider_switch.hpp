@@ -15,6 +15,13 @@ public:
 
     bool isOn() const { return isChecked(); }
     void setOn(bool on) { setChecked(on); }
+    void setCaptions(const QString& onCaption, const QString& offCaption) {
+        m_on = onCaption;
+        m_off = offCaption;
+        setText(caption());
+        updateGeometry();
+        update();
+    }
 
     QString onCaption() const { return m_on; }
     QString offCaption() const { return m_off; }

@@ -4,6 +4,8 @@
 #include "app/info_windows.hpp"
 #include "app/main_window.hpp"
 #include "app/skin.hpp"
+#include "app/translation.hpp"
+#include "platform/platform.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -16,14 +18,15 @@ void setUpApplication(QApplication& app) {
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
     applySkin(app);
+    applyLanguage(startLanguage(kormalt::platform::programFolder()));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/skin/icon.png")));
 }
 
 ProgramWindows createWindows() {
     ProgramWindows windows;
     windows.main = new MainWindow;
-    windows.help = new TextWindow(helpWindowContent());
-    windows.history = new TextWindow(historyWindowContent());
+    windows.help = new TextWindow(&helpWindowContent);
+    windows.history = new TextWindow(&historyWindowContent);
     windows.about = new AboutWindow;
     QObject::connect(windows.main, &MainWindow::helpRequested, windows.help, &QDialog::exec);
     QObject::connect(windows.main, &MainWindow::historyRequested, windows.history, &QDialog::exec);

@@ -4,6 +4,7 @@
 
 #include "edition/edition.hpp"
 
+#include <QtGlobal>
 #include <array>
 #include <cstddef>
 
@@ -17,9 +18,9 @@ struct UnpackButton {
 
 // In the order of the Edition values.
 inline constexpr std::array<UnpackButton, 3> kUnpackButtons{{
-    {Edition::SoC, "Button3", "Распаковать ТЧ"},
-    {Edition::CS, "Button6", "Распаковать ЧН"},
-    {Edition::CoP, "Button4", "Распаковать ЗП"},
+    {Edition::SoC, "Button3", QT_TRANSLATE_NOOP("kormalt", "Распаковать ТЧ")},
+    {Edition::CS, "Button6", QT_TRANSLATE_NOOP("kormalt", "Распаковать ЧН")},
+    {Edition::CoP, "Button4", QT_TRANSLATE_NOOP("kormalt", "Распаковать ЗП")},
 }};
 
 static_assert(kUnpackButtons[0].edition == Edition::SoC &&

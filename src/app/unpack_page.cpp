@@ -5,6 +5,7 @@
 #include "app/placement.hpp"
 #include "app/slider_switch.hpp"
 #include "app/task_runner.hpp"
+#include "app/translation.hpp"
 #include "app/unpack_buttons.hpp"
 #include "app/window_user_port.hpp"
 #include "gamefind/defaults.hpp"
@@ -99,7 +100,8 @@ void UnpackPage::buildLayout() {
     resize(page);
     m_unpackSocButton = makeUnpackButton(this, Edition::SoC);
     anchors->place(m_unpackSocButton, QRect(2, 2, 87, 25));
-    QLabel* releaseCaption = makeLabel(this, "Вес", QString::fromUtf8("Версия игры:"));
+    QLabel* releaseCaption = makeLabel(this, "Вес", QString());
+    setShownText(releaseCaption, QT_TRANSLATE_NOOP("kormalt", "Версия игры:"));
     anchors->place(releaseCaption, captionSized(releaseCaption, 2, 28));
     m_releaseSwitch = new SliderSwitch(QStringLiteral("RU"), QStringLiteral("WW"), this);
     m_releaseSwitch->setObjectName(QStringLiteral("sSlider2"));
@@ -107,13 +109,16 @@ void UnpackPage::buildLayout() {
     anchors->place(m_releaseSwitch, QRect(0, 43, 89, 21));
     m_unpackCsButton = makeUnpackButton(this, Edition::CS);
     anchors->place(m_unpackCsButton, QRect(0, 96, 89, 25));
-    QLabel* whatCaption = makeLabel(this, "Label1", QString::fromUtf8("Распаковывать..."));
+    QLabel* whatCaption = makeLabel(this, "Label1", QString());
+    setShownText(whatCaption, QT_TRANSLATE_NOOP("kormalt", "Распаковывать..."));
     anchors->place(whatCaption, captionSized(whatCaption, 2, 124));
     // "Конфиги" unpacks only the configuration and the scripts of every archive; "Всё" all.
-    m_whatSwitch = new SliderSwitch(QString::fromUtf8("Конфиги"), QString::fromUtf8("Всё"), this);
-    m_whatSwitch->setObjectName(QStringLiteral("sSlider1"));
-    m_whatSwitch->setOn(true);
-    anchors->place(m_whatSwitch, QRect(2, 144, 90, 21));
+    auto* whatSwitch = new SliderSwitch(QString(), QString(), this);
+    m_whatSwitch = whatSwitch;
+    retranslateSwitch();
+    whatSwitch->setObjectName(QStringLiteral("sSlider1"));
+    whatSwitch->setOn(true);
+    anchors->place(whatSwitch, QRect(2, 144, 90, 21));
     m_unpackCopButton = makeUnpackButton(this, Edition::CoP);
     anchors->place(m_unpackCopButton, QRect(0, 197, 89, 25));
     m_unpackLog = makeTextBox(this, "Memo2");
@@ -128,11 +133,12 @@ void UnpackPage::buildLayout() {
 
 void UnpackPage::buildRunProgress() {
     // The left column has a free row between the "Распаковывать..." switch and the CoP button.
-    m_cancelButton = makeButton(this, "Button7", "Отмена");
+    m_cancelButton = makeButton(this, "Button7", QT_TRANSLATE_NOOP("kormalt", "Отмена"));
     m_cancelButton->setGeometry(0, 168, 89, 25);
     m_cancelButton->setEnabled(false);
-    m_cancelButton->setToolTip(
-        QString::fromUtf8("Остановить распаковку; уже распакованные файлы останутся"));
+    setShownToolTip(
+        m_cancelButton,
+        QT_TRANSLATE_NOOP("kormalt", "Остановить распаковку; уже распакованные файлы останутся"));
 
     // The progress within the current archive sits on the bar itself, on a dark ground of its own
     // so that it stays legible over the filled part.
@@ -217,7 +223,7 @@ void UnpackPage::cancel() {
     if (m_run) {
         m_run->cancel();
         m_cancelButton->setEnabled(false);
-        setProgressText(QString::fromUtf8("Отмена..."));
+        setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "Отмена...")));
     }
 }
 
@@ -257,20 +263,35 @@ void UnpackPage::showUnpackLog() {
 
 void UnpackPage::showArchiveStarted(int index, const QString& name) {
     m_currentIndex = index;
-    setProgressText(
-        QString::fromUtf8("%1 (архив %2 из %3)").arg(name).arg(index + 1).arg(m_workList.size()));
+    setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "%1 (архив %2 из %3)"))
+                        .arg(name)
+                        .arg(index + 1)
+                        .arg(m_workList.size()));
 }
 
 void UnpackPage::showArchiveProgress(const QString& name, qint64 done, qint64 total) {
     if (!m_run || !m_cancelButton->isEnabled()) {
         return;
     }
-    setProgressText(QString::fromUtf8("%1: файлов %2 из %3 (архив %4 из %5)")
+    setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "%1: файлов %2 из %3 (архив %4 из %5)"))
                         .arg(name)
                         .arg(done)
                         .arg(total)
                         .arg(m_currentIndex + 1)
                         .arg(m_workList.size()));
+}
+
+void UnpackPage::retranslateSwitch() {
+    m_whatSwitch->setCaptions(tx(QT_TRANSLATE_NOOP("kormalt", "Конфиги")),
+                              tx(QT_TRANSLATE_NOOP("kormalt", "Всё")));
+}
+
+void UnpackPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateSwitch();
+        showUnpackLog();
+    }
+    QWidget::changeEvent(event);
 }
 
 void UnpackPage::setProgressText(const QString& text) {

@@ -65,9 +65,11 @@ public slots:
     void cancel();
 
 protected:
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    SliderSwitch* m_whatSwitch = nullptr;
     class RunObserver;
 
     void buildLayout();
@@ -85,6 +87,7 @@ private:
     void showArchiveStarted(int index, const QString& name);
     void showArchiveProgress(const QString& name, qint64 done, qint64 total);
     void setProgressText(const QString& text);
+    void retranslateSwitch();
     void centreProgressText();
 
     TaskRunner& m_tasks;

@@ -60,7 +60,7 @@ void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
 }
 
 void WindowUserPort::showNote(const std::string& text) {
-    const QString note = QString::fromStdString(text);
+    const QString note = inWindowLanguage(QString::fromStdString(text));
     m_tasks.onWindowThread([&] {
         if (m_spawnListBox) {
             const QString shown = m_spawnListBox->toPlainText();

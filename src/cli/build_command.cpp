@@ -7,6 +7,7 @@
 #include "cli/terminal_port.hpp"
 #include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
+#include "i18n/catalogue.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
 
@@ -82,17 +83,17 @@ int runBuildFrom(buildjob::BuildInput input, const std::optional<std::filesystem
             gamedata ? *gamedata
                      : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
         if (input.gamedata.empty()) {
-            std::cerr << buildjob::noFolderChosenText() << '\n';
+            std::cerr << i18n::translateMessage(buildjob::noFolderChosenText()) << '\n';
             return 1;
         }
         const buildjob::BuildResult result = buildjob::runBuild(input, port);
         std::cout << platform::pathToUtf8(result.spawnListFile) << '\n';
         return 0;
     } catch (const classic::ProfileError& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << i18n::translateMessage(error.what()) << '\n';
         return 2;
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
         return 1;
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';
@@ -141,8 +142,9 @@ int buildCommand(const Args& args) {
     }
     if (gamedata) {
         if (const auto problem = folderProblem(*gamedata)) {
-            std::cerr << "Папка \"" << platform::pathToUtf8(*gamedata)
-                      << "\" не открывается: " << *problem << ".\n";
+            std::cerr << i18n::trf("Папка \"%1\" не открывается: %2.",
+                                   {platform::pathToUtf8(*gamedata), *problem})
+                      << '\n';
             return 1;
         }
     }
@@ -150,8 +152,10 @@ int buildCommand(const Args& args) {
         const std::filesystem::path profile =
             platform::programFolder() / std::string(editionInfo(*edition).profile);
         if (!platform::fileExists(profile)) {
-            std::cerr << "Профиль фильтров \"" << platform::pathToUtf8(profile)
-                      << "\" не найден: списки спавна не фильтруются.\n";
+            std::cerr << i18n::trf("Профиль фильтров \"%1\" не найден: списки спавна не "
+                                   "фильтруются.",
+                                   {platform::pathToUtf8(profile)})
+                      << '\n';
         }
     }
     return runBuildFrom(std::move(input), gamedata);

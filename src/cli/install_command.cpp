@@ -3,6 +3,7 @@
 
 #include "cli/commands.hpp"
 #include "edition/edition.hpp"
+#include "i18n/catalogue.hpp"
 #include "install/game_install.hpp"
 #include "install/messages.hpp"
 #include "platform/platform.hpp"
@@ -67,10 +68,10 @@ int installOrUninstall(const Args& args, bool install) {
                     ? install::offeredGame(*edition, gamefind::systemSearchPlaces())
                     : install::offeredGameForUninstall(*edition, gamefind::systemSearchPlaces());
             if (!found) {
-                std::cerr << install::noGameFoundText() << '\n';
+                std::cerr << i18n::translateMessage(install::noGameFoundText()) << '\n';
                 return 1;
             }
-            std::cout << install::foundNote(*found) << std::endl;
+            std::cout << i18n::translateMessage(install::foundNote(*found)) << std::endl;
             folder = found->folder;
             where = found->where;
         }
@@ -78,10 +79,11 @@ int installOrUninstall(const Args& args, bool install) {
             install
                 ? install::installIntoGame(*edition, {*folder, from, true, where, allowEnhanced})
                 : install::uninstallFromGame({*folder, true, where});
-        (report.succeeded() ? std::cout : std::cerr) << install::messageOf(report) << '\n';
+        (report.succeeded() ? std::cout : std::cerr)
+            << i18n::translateMessage(install::messageOf(report)) << '\n';
         return report.succeeded() ? 0 : 1;
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
         return 1;
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';

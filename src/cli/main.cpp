@@ -2,8 +2,10 @@
 
 #include "cli/commands.hpp"
 #include "gamefind/game_finder.hpp"
+#include "i18n/catalogue.hpp"
 #include "platform/platform.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -14,42 +16,48 @@
 
 namespace kormalt::cli {
 
+// The program's name and version stand before the help text proper, which is a catalogue entry.
+constexpr const char* kUsage =
+    " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
+    "\n"
+    "Использование:\n"
+    "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
+    "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
+    "                    [--menu-key F1..F12] [--carried-menu]\n"
+    "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
+    "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
+    "      scripts/ui_main_menu.script игры из папки --gamedata получает клавишу меню\n"
+    "  kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
+    "      копирует собранное в папку gamedata игры, сохраняя заменяемые файлы игры\n"
+    "      в папке kormalt-backup (kormalt-cli install --help)\n"
+    "  kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
+    "      убирает установленное из игры и возвращает её файлы на место\n"
+    "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
+    "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
+    "  kormalt-cli --help       эта справка\n"
+    "  kormalt-cli --version    версия программы\n"
+    "  --lang ru|en             язык сообщений; без него — KORMALT_LANG, иначе язык системы\n"
+    "\n"
+    "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
+    "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
+
 void printUsage() {
-    std::cout
-        << "kormalt-cli " KORMALT_VERSION " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
-           "\n"
-           "Использование:\n"
-           "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
-           "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
-           "                    [--menu-key F1..F12] [--carried-menu]\n"
-           "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
-           "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
-           "      scripts/ui_main_menu.script игры из папки --gamedata получает клавишу меню\n"
-           "  kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
-           "      копирует собранное в папку gamedata игры, сохраняя заменяемые файлы игры\n"
-           "      в папке kormalt-backup (kormalt-cli install --help)\n"
-           "  kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
-           "      убирает установленное из игры и возвращает её файлы на место\n"
-           "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
-           "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
-           "  kormalt-cli --help       эта справка\n"
-           "  kormalt-cli --version    версия программы\n"
-           "\n"
-           "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
-           "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
+    std::cout << "kormalt-cli " KORMALT_VERSION << i18n::tr(kUsage);
     printFoundGames();
 }
 
 void printFoundGames() {
-    std::cout << "\nПапки игр на этом компьютере (реестр установщика игры, библиотеки Steam, "
-                 "реестр GOG):\n";
+    std::cout << '\n'
+              << i18n::tr("Папки игр на этом компьютере (реестр установщика игры, библиотеки "
+                          "Steam, реестр GOG):")
+              << '\n';
     for (const std::string& line : gamefind::foundGameLines(gamefind::systemSearchPlaces())) {
-        std::cout << "  " << line << '\n';
+        std::cout << "  " << i18n::translateMessage(line) << '\n';
     }
 }
 
 int usageError(const UsageMistake& mistake, const char* usage) {
-    std::cerr << usageMistakeText(mistake) << '\n' << usage;
+    std::cerr << i18n::translateMessage(usageMistakeText(mistake)) << '\n' << i18n::tr(usage);
     return 2;
 }
 
@@ -59,7 +67,7 @@ std::optional<ParsedOptions> readCommandLine(const Args& args,
                                              int& exitStatus) {
     ParsedOptions parsed = parseOptions(args, specs);
     if (parsed.help) {
-        std::cout << usage;
+        std::cout << i18n::tr(usage);
         if (helpNamesGames) {
             printFoundGames();
         }
@@ -78,22 +86,23 @@ std::optional<ParsedOptions> readCommandLine(const Args& args,
 
 std::string errorText(const std::exception& error) {
     if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
-        return fileError->russianText();
+        return i18n::translateMessage(fileError->russianText());
     }
-    return error.what();
+    return i18n::translateMessage(error.what());
 }
 
 std::optional<std::string> folderProblem(const std::filesystem::path& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
-        return platform::faultTextRussian(platform::faultOfErrorCode(ec), ec.value());
+        return i18n::translateMessage(
+            platform::faultTextRussian(platform::faultOfErrorCode(ec), ec.value()));
     }
     if (!std::filesystem::exists(status)) {
-        return platform::faultTextRussian(platform::FileFault::NotFound, 0);
+        return i18n::translateMessage(platform::faultTextRussian(platform::FileFault::NotFound, 0));
     }
     if (!std::filesystem::is_directory(status)) {
-        return std::string("это файл, а не папка");
+        return i18n::tr("это файл, а не папка");
     }
     return std::nullopt;
 }
@@ -127,8 +136,38 @@ int runCommand(const Args& args) {
     if (command == "uninstall") {
         return uninstallCommand(rest);
     }
-    std::cerr << "Неизвестная команда \"" << command << "\". Справка: kormalt-cli --help\n";
+    std::cerr << i18n::trf("Неизвестная команда \"%1\". Справка: kormalt-cli --help", {command})
+              << '\n';
     return 2;
+}
+
+// The language of the messages without --lang: KORMALT_LANG, else the system's (the locale
+// variables; on Windows the interface language).
+void chooseDefaultLanguage() {
+    i18n::setLanguage(i18n::languageOfLocale(platform::systemUiLanguage()));
+    if (const auto code = platform::environmentVariable("KORMALT_LANG")) {
+        if (const auto language = i18n::languageFromCode(*code)) {
+            i18n::setLanguage(*language);
+        }
+    }
+}
+
+// Takes --lang and its value out of the arguments, wherever they stand, and speaks that
+// language; a value it does not know is a usage error (exit status 2).
+std::optional<int> chooseLanguage(Args& args) {
+    const auto at = std::find(args.begin(), args.end(), "--lang");
+    if (at == args.end()) {
+        return std::nullopt;
+    }
+    const std::optional<i18n::Language> language =
+        at + 1 != args.end() ? i18n::languageFromCode(*(at + 1)) : std::nullopt;
+    if (!language) {
+        std::cerr << i18n::tr("У параметра --lang нужно значение ru или en.") << '\n';
+        return 2;
+    }
+    i18n::setLanguage(*language);
+    args.erase(at, at + 2);
+    return std::nullopt;
 }
 
 } // namespace
@@ -139,7 +178,14 @@ int main(int argc, char** argv) {
     using namespace kormalt;
     // Out of memory anywhere, also where no command catches it: the program's own words, not
     // the runtime's abort.
-    return platform::runEndingOnOutOfMemory(cli::kOutOfMemoryText, 1, [&] {
-        return cli::runCommand(platform::programArguments(argc, argv));
+    // The out-of-memory text is made before any memory can run out.
+    cli::chooseDefaultLanguage();
+    const std::string outOfMemory = i18n::tr(cli::kOutOfMemoryText);
+    return platform::runEndingOnOutOfMemory(outOfMemory, 1, [&] {
+        cli::Args args = platform::programArguments(argc, argv);
+        if (const auto status = cli::chooseLanguage(args)) {
+            return *status;
+        }
+        return cli::runCommand(args);
     });
 }

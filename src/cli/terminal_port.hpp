@@ -3,6 +3,7 @@
 // The terminal's side of the core's user port: messages on one stream, notes on another or
 // nowhere, each line flushed at once so that it shows in order with the other stream's.
 
+#include "i18n/catalogue.hpp"
 #include "userport/user_port.hpp"
 
 #include <ostream>
@@ -16,10 +17,13 @@ public:
     TerminalPort(std::ostream& messages, std::ostream* notes)
         : m_messages(messages), m_notes(notes) {}
 
-    void showMessage(const std::string& text) override { m_messages << text << std::endl; }
+    // In the language of the command line (the core writes its messages in Russian).
+    void showMessage(const std::string& text) override {
+        m_messages << i18n::translateMessage(text) << std::endl;
+    }
     void showNote(const std::string& text) override {
         if (m_notes) {
-            *m_notes << text << std::endl;
+            *m_notes << i18n::translateMessage(text) << std::endl;
         }
     }
 

@@ -5,6 +5,7 @@
 #include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "gamefind/messages.hpp"
+#include "i18n/catalogue.hpp"
 #include "platform/platform.hpp"
 #include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
@@ -53,20 +54,22 @@ std::optional<std::filesystem::path> gameFolder(Edition edition,
     const gamefind::OfferedFolder offered =
         gamefind::offeredUnpackFolder(edition, installPath, places);
     if (!given && offered.from == gamefind::OfferedFrom::FoundGame) {
-        std::cout << gamefind::foundNote(*offered.game) << std::endl;
+        std::cout << i18n::translateMessage(gamefind::foundNote(*offered.game)) << std::endl;
     }
     const std::filesystem::path folder = given ? *given : offered.folder;
     if (folder.empty()) {
-        std::cerr << "Папка с игрой не найдена; укажите её: --game-dir ПАПКА\n";
+        std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
         return std::nullopt;
     }
     if (const auto problem = folderProblem(folder)) {
-        std::cerr << (given ? "Папка не открывается: " : "Папка с игрой не открывается: ")
-                  << platform::pathToUtf8(folder) << " (" << *problem << ")"
-                  << (given ? "" : "; укажите её: --game-dir ПАПКА") << '\n';
+        std::cerr << i18n::trf(given ? "Папка не открывается: %1 (%2)"
+                                     : "Папка с игрой не открывается: %1 (%2); укажите её: "
+                                       "--game-dir ПАПКА",
+                               {platform::pathToUtf8(folder), *problem})
+                  << '\n';
         return std::nullopt;
     }
-    std::cout << "Папка с игрой: " << platform::pathToUtf8(folder) << std::endl;
+    std::cout << i18n::trf("Папка с игрой: %1", {platform::pathToUtf8(folder)}) << std::endl;
     return folder;
 }
 
@@ -77,15 +80,15 @@ public:
         if (names.empty()) {
             return;
         }
-        std::cout << "Архивы (" << names.size() << "):";
+        std::cout << i18n::trf("Архивы (%1):", {std::to_string(names.size())});
         for (const auto& name : names) {
             std::cout << ' ' << name;
         }
         std::cout << std::endl;
     }
     void archiveStarted(std::size_t index, const std::string& name) override {
-        std::cout << "[" << index + 1 << "/" << m_total << "] Распаковка " << name << "..."
-                  << std::endl;
+        std::cout << "[" << index + 1 << "/" << m_total << "] "
+                  << i18n::trf("Распаковка %1...", {name}) << std::endl;
     }
     void archiveFinished(std::size_t index, const std::string& name,
                          const unpack::ConverterOutcome& outcome) override {
@@ -94,16 +97,20 @@ public:
         }
         std::cout << "[" << index + 1 << "/" << m_total << "] " << name;
         if (outcome.succeeded()) {
-            std::cout << ": готово" << std::endl;
+            std::cout << ": " << i18n::tr("готово") << std::endl;
         } else if (!outcome.started) {
-            std::cout << ": конвертер не запустился" << std::endl;
+            std::cout << ": " << i18n::tr("конвертер не запустился") << std::endl;
         } else {
-            std::cout << ": ошибка, код завершения " << outcome.exitCode << std::endl;
+            std::cout << ": "
+                      << i18n::trf("ошибка, код завершения %1", {std::to_string(outcome.exitCode)})
+                      << std::endl;
         }
     }
     void archiveProgress(const std::string& name,
                          const unpack::ConverterProgress& progress) override {
-        std::cout << "  " << name << ": " << progress.done << " из " << progress.total << " файлов"
+        std::cout << "  " << name << ": "
+                  << i18n::trf("%1 из %2 файлов",
+                               {std::to_string(progress.done), std::to_string(progress.total)})
                   << std::endl;
     }
     void converterLine(const std::string& name, const std::string& line, bool isError) override {
@@ -130,7 +137,7 @@ int unpackCommand(const Args& args) {
     const bool configsOnly = parsed->has("--configs-only");
     const EditionInfo& info = editionInfo(*edition);
     if (worldWide && info.worldwideFormatFlag.empty()) {
-        std::cerr << "--ww действует только для ТЧ (soc)\n";
+        std::cerr << i18n::tr("--ww действует только для ТЧ (soc)") << '\n';
     }
 
     TerminalPort port(std::cout, nullptr);
@@ -139,7 +146,7 @@ int unpackCommand(const Args& args) {
     try {
         const std::optional<std::filesystem::path> folder = gameFolder(*edition, gameDir);
         if (!folder) {
-            std::cout << unpack::kNoFolderText << std::endl;
+            std::cout << i18n::translateMessage(unpack::kNoFolderText) << std::endl;
             return 1;
         }
         run.emplace(unpack::UnpackSettings{*edition, !worldWide, *folder, configsOnly}, port,
@@ -149,14 +156,14 @@ int unpackCommand(const Args& args) {
         // removes it, and the program then ends as the request asked.
         platform::installStopHandlers(stopRunning);
         const unpack::UnpackOutcome outcome = run->run();
-        std::cout << unpack::outcomeText(outcome) << std::endl;
+        std::cout << i18n::translateMessage(unpack::outcomeText(outcome)) << std::endl;
         status = outcome.succeeded() ? 0 : 1;
         if (outcome.end == unpack::RunEnd::Finished && outcome.workList.empty()) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
-            std::cerr << unpack::noArchivesText(*edition) << '\n';
+            std::cerr << i18n::translateMessage(unpack::noArchivesText(*edition)) << '\n';
         }
     } catch (const std::bad_alloc&) {
-        std::cerr << kOutOfMemoryText << '\n';
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
     } catch (const std::exception& error) {
         std::cerr << errorText(error) << '\n';
     }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The running program: its arguments and its folder.
+// The running program: its arguments, its folder, its environment and the user's language.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,13 @@ std::vector<std::string> programArguments(int argc, char** argv);
 
 // The folder that holds the running executable (not the current folder).
 std::filesystem::path programFolder();
+
+// The value of an environment variable as UTF-8; nullopt when it is not set.
+std::optional<std::string> environmentVariable(const std::string& name);
+
+// The language the user reads the system in, as the system names it: on Windows the interface
+// language ("ru-RU"), elsewhere the first of LC_ALL, LC_MESSAGES and LANG that is set
+// ("uk_UA.UTF-8"); empty when nothing says.
+std::string systemUiLanguage();
 
 } // namespace kormalt::platform

@@ -14,10 +14,12 @@ std::unique_ptr<QObject> makeLinksTest();
 std::unique_ptr<QObject> makeInfoWindowsTest();
 std::unique_ptr<QObject> makeBuildTest();
 std::unique_ptr<QObject> makeSkinTest();
+std::unique_ptr<QObject> makeLanguageTest();
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fputs("usage: app_tests windows|links|info|build|skin [Qt Test options]\n", stderr);
+        std::fputs("usage: app_tests windows|links|info|build|skin|language [Qt Test options]\n",
+                   stderr);
         return 2;
     }
     const char* group = argv[1];
@@ -41,6 +43,8 @@ int main(int argc, char** argv) {
         test = makeBuildTest();
     } else if (!std::strcmp(group, "skin")) {
         test = makeSkinTest();
+    } else if (!std::strcmp(group, "language")) {
+        test = makeLanguageTest();
     } else {
         std::fprintf(stderr, "app_tests: no group %s\n", group);
         return 2;

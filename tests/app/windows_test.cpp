@@ -201,7 +201,9 @@ private slots:
     }
 
     void menu() {
-        QCOMPARE(m_main->menuBar()->actions().size(), 1);
+        // "О программе", then the languages, named in both
+        QCOMPARE(m_main->menuBar()->actions().size(), 2);
+        QCOMPARE(m_main->menuBar()->actions().at(1)->text(), QString::fromUtf8("Язык / Language"));
         auto* top = control<QMenu>(m_main, "d1");
         QCOMPARE(top->title(), QStringLiteral("О программе"));
         const QList<QAction*> entries = top->actions();

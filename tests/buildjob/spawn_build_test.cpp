@@ -340,7 +340,7 @@ protected:
         GameTree::SetUp();
         for (const char* name :
              {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
-              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML", "TEXTRUS", "TEXTENG"}) {
             m_bytes[name] = std::string("-- carried ") + name + "\r\n";
         }
         for (const auto& [name, bytes] : m_bytes) {
@@ -377,9 +377,10 @@ protected:
 TEST_F(FullBuild, ReplacesAnEarlierBuildAndSavesTheListExactly) {
     ASSERT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
     EXPECT_EQ(output(), (std::vector<std::string>{
-                            "configs/ui/ui_cheat_cop.xml", "scripts/spawn_list.ltx",
-                            "scripts/ui_cheat_cop.script", "scripts/ui_cheat_main.script",
-                            "scripts/ui_main_menu.script"}));
+                            "configs/text/eng/st_cheat_menu.xml",
+                            "configs/text/rus/st_cheat_menu.xml", "configs/ui/ui_cheat_cop.xml",
+                            "scripts/spawn_list.ltx", "scripts/ui_cheat_cop.script",
+                            "scripts/ui_cheat_main.script", "scripts/ui_main_menu.script"}));
     // An SoC build afterwards leaves no trace of the CoP one. The SoC tree is missing, so every
     // block falls back to its catalogue.
     const buildjob::BuildResult soc = run(Edition::SoC);
@@ -527,7 +528,7 @@ TEST_F(FullBuild, OutputOfEveryEditionAndOfOlderLayoutsIsOursToReplace) {
     }
     fs::create_directories(tree / "out/gamedata/config/ui");
     EXPECT_TRUE(fs::exists(run(Edition::CoP).spawnListFile));
-    EXPECT_EQ(output().size(), 5u);
+    EXPECT_EQ(output().size(), 7u);
     EXPECT_FALSE(fs::exists(tree / "out/gamedata/config"));
     EXPECT_EQ(readFile(tree / "out/gamedata/scripts/ui_main_menu.script"),
               m_bytes.at("MAINMENUCOP"));
@@ -764,7 +765,7 @@ TEST_F(FullBuild, TheGamesOwnMainMenuScriptIsWrittenWithTheHookOrSaysWhyNot) {
             EXPECT_EQ(written, m_bytes.at("MAINMENUCOP"));
             break;
         }
-        EXPECT_EQ(output().size(), 5u);
+        EXPECT_EQ(output().size(), 7u);
         if (c.inNote) {
             ASSERT_EQ(port.notes.size(), 1u);
             EXPECT_NE(port.notes[0].find(c.inNote), std::string::npos) << port.notes[0];

@@ -89,6 +89,102 @@ TEST(Cli, UsageErrorsAndInformation) {
     }
 }
 
+// Cyrillic letters in UTF-8 begin with 0xD0 or 0xD1.
+bool russianLetters(const std::string& line) {
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
+    });
+}
+
+// The same runs in English: the same exit status, the English text, and not one Russian word
+// left anywhere in what the program says (the test's paths and the games found hold none).
+TEST(Cli, SpeaksEnglishWhenAskedWithTheSameExitStatus) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string english; // a line of the output that holds this
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage:"},
+        {{"build", "--help"}, 0, "  --list-only     write only gamedata/scripts/spawn_list.ltx"},
+        {{"install", "--help"}, 0, "Usage: kormalt-cli install"},
+        {{"uninstall", "--help"}, 0, "Usage: kormalt-cli uninstall"},
+        {{"unpack", "--help"}, 0, "Game folders on this computer"},
+        {{}, 2, "Usage:"},
+        {{"frobnicate"}, 2, "Unknown command \"frobnicate\". Help: kormalt-cli --help"},
+        {{"build"}, 2, "No game given: --edition soc|cs|cop"},
+        {{"build", "--edition", "tch"}, 2, "Unknown game: tch (soc, cs or cop)"},
+        {{"build", "--edition", "cop", "--bogus"}, 2, "Unknown option: --bogus"},
+        {{"build", "--edition", "cop", "--edition", "cs"}, 2, "Option --edition is given more"},
+        {{"build", "--edition", "cop", "--menu-key", "F13"},
+         2,
+         "Unknown key: F13 (one of F1 to F12)"},
+        {{"build", "--edition", "cop", "--gamedata", "/no/such/folder"},
+         1,
+         "cannot be opened: no such file or folder."},
+        {{"unpack", "--edition", "--ww"}, 2, "Option --edition has no value"},
+        {{"unpack", "--edition", "soc", "--edition", "soc"}, 2, "is given more than once"},
+        {{"install", "--edition", "cop", "--bogus"}, 2, "Unknown option: --bogus"},
+        {{"uninstall", "--edition", "xx"}, 2, "Unknown game: xx"},
+    };
+    for (const auto& c : cases) {
+        for (const bool first : {true, false}) {
+            // --lang goes before the command or anywhere after it
+            std::vector<std::string> args = c.args;
+            args.insert(first ? args.begin() : args.end(), {"--lang", "en"});
+            const CliRun run = cli(args);
+            const std::string what = args.size() > 2 ? args[first ? 2 : 0] : "no command";
+            EXPECT_EQ(run.exitCode, c.exitCode) << what;
+            std::vector<std::string> lines = run.out;
+            lines.insert(lines.end(), run.err.begin(), run.err.end());
+            EXPECT_TRUE(std::any_of(
+                lines.begin(), lines.end(),
+                [&](const std::string& line) { return line.find(c.english) != std::string::npos; }))
+                << what << ": no line holds " << c.english;
+            for (const std::string& line : lines) {
+                EXPECT_FALSE(russianLetters(line)) << what << ": " << line;
+            }
+        }
+    }
+    // Russian is asked for the same way; a language the program has not is a usage error.
+    EXPECT_EQ(cli({"--lang", "ru", "build"}).err.at(0), "Не указана игра: --edition soc|cs|cop");
+    const CliRun unknown = cli({"--lang", "fr", "--help"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_EQ(cli({"--help", "--lang"}).exitCode, 2);
+}
+
+// The messages of a build in English, the core's included: not one Russian word left.
+TEST(Cli, ABuildSpeaksEnglishToTheEnd) {
+    TempFolder tree;
+    // The test's folder has Russian letters in its name on purpose; they are not the program's.
+    const auto withoutFolder = [&](std::string line) {
+        const std::string folder = kormalt::testing::text(tree.path());
+        for (std::size_t at = line.find(folder); at != std::string::npos; at = line.find(folder)) {
+            line.replace(at, folder.size(), "<tree>");
+        }
+        return line;
+    };
+    tree.write("gd/configs/weapons/weapons.ltx", "[wpn_x]\r\n");
+    tree.write("none.ini", "");
+    const CliRun run = cli({"--lang", "en", "build", "--classic", "--edition", "cop", "--gamedata",
+                            kormalt::testing::text(tree / "gd"), "--profile",
+                            kormalt::testing::text(tree / "none.ini"), "--output",
+                            kormalt::testing::text(tree / "out")});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err[0].rfind("File ", 0), 0u) << run.err[0];
+    for (const std::string& line : run.err) {
+        EXPECT_FALSE(russianLetters(withoutFolder(line))) << line;
+    }
+    const CliRun second = cli({"install", "--lang", "en", "--edition", "cop", "--game-dir",
+                               kormalt::testing::text(tree / "nogame"), "--from",
+                               kormalt::testing::text(tree / "out")});
+    EXPECT_EQ(second.exitCode, 1);
+    for (const std::string& line : second.err) {
+        EXPECT_FALSE(russianLetters(withoutFolder(line))) << line;
+    }
+}
+
 TEST(Cli, AProfileWithoutTheClassicBuildNamesTheClassicBuild) {
     CliRun run = cli({"build", "--edition", "cop", "--profile", "p.ini", "--list-only"});
     EXPECT_EQ(run.exitCode, 2);
@@ -243,7 +339,7 @@ TEST(Cli, FullBuildInstallsThePayload) {
     const fs::path list = tree / "out/gamedata/scripts/spawn_list.ltx";
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, std::vector<std::string>{kormalt::testing::text(list)});
-    EXPECT_EQ(tree.files("out/gamedata").size(), 5u);
+    EXPECT_EQ(tree.files("out/gamedata").size(), 7u);
 }
 
 TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {

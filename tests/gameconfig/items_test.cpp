@@ -4,7 +4,9 @@
 #include "gameconfig/items.hpp"
 #include "gameconfig/memory_tree.hpp"
 #include "gameconfig/messages.hpp"
+#include "i18n/language.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kormalt::gameconfig {
@@ -149,6 +151,29 @@ TEST(Messages, SummaryAndProblems) {
               std::string::npos)
         << note;
     EXPECT_NE(note.find("игра не запустится"), std::string::npos);
+
+    // The same in English, not a Russian letter left.
+    i18n::setLanguage(i18n::Language::English);
+    const std::string englishSummary = summaryText(config, items);
+    const std::string englishNote =
+        problemsNote(config, [](const std::string& path) { return "D:\\game\\" + path; });
+    i18n::setLanguage(i18n::Language::Russian);
+    EXPECT_NE(englishSummary.find("2 items from 3 files"), std::string::npos) << englishSummary;
+    EXPECT_NE(englishSummary.find("weapons 1, ammunition and grenades 1"), std::string::npos);
+    EXPECT_NE(englishSummary.find("includes by wildcard and DLTX (1 file"), std::string::npos);
+    EXPECT_NE(englishNote.find("\"D:\\game\\configs/system.ltx\", line 2: the included file "
+                               "\"missing.ltx\" is not found"),
+              std::string::npos)
+        << englishNote;
+    for (const std::string& text : {englishSummary, englishNote}) {
+        EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                [](char c) {
+                                    return static_cast<unsigned char>(c) == 0xD0 ||
+                                           static_cast<unsigned char>(c) == 0xD1;
+                                }),
+                  0)
+            << text;
+    }
 }
 
 } // namespace

@@ -152,6 +152,8 @@ protected:
         put(out / "scripts" / "ui_main_menu.script", "-- the mod's main menu, hooked\r\n");
         put(out / "scripts" / "ui_cheat_main.script", "-- menu core\r\n");
         put(out / "configs" / "ui" / "ui_cheat_cop.xml", std::string(layoutSize, 'x'));
+        put(out / "configs" / "text" / "rus" / "st_cheat_menu.xml", "<string_table/>\r\n");
+        put(out / "configs" / "text" / "eng" / "st_cheat_menu.xml", "<string_table/>\r\n");
     }
     fs::path inGame(const char* relative) const { return m_game / fs::path(relative); }
     Report install() { return installAsking(Edition::CoP, port, options); }
@@ -162,16 +164,18 @@ TEST_F(GameInstall, RoundTripKeepsWhatThePlayerChangedAndNamesIt) {
     const Snapshot before = snapshot(m_game);
     const Report installed = install();
     ASSERT_EQ(installed.outcome, Outcome::Done) << messageOf(installed);
-    EXPECT_EQ(installed.written, (std::vector<std::string>{"gamedata/scripts/ui_cheat_cop.script",
-                                                           "gamedata/scripts/ui_main_menu.script",
-                                                           "gamedata/scripts/ui_cheat_main.script",
-                                                           "gamedata/configs/ui/ui_cheat_cop.xml",
-                                                           "gamedata/scripts/spawn_list.ltx"}));
+    EXPECT_EQ(
+        installed.written,
+        (std::vector<std::string>{
+            "gamedata/scripts/ui_cheat_cop.script", "gamedata/scripts/ui_main_menu.script",
+            "gamedata/scripts/ui_cheat_main.script", "gamedata/configs/ui/ui_cheat_cop.xml",
+            "gamedata/configs/text/rus/st_cheat_menu.xml",
+            "gamedata/configs/text/eng/st_cheat_menu.xml", "gamedata/scripts/spawn_list.ltx"}));
     EXPECT_EQ(installed.backedUp, std::vector<std::string>{"gamedata/scripts/ui_main_menu.script"});
     EXPECT_EQ(installed.backupFolder.parent_path(), m_game / "kormalt-backup");
     EXPECT_EQ(messageOf(installed),
               "Меню спавна ЗП установлено в папку игры «" + platform::pathToUtf8(m_game) +
-                  "»: записано файлов: 5. Заменённые файлы игры (1) сохранены в «" +
+                  "»: записано файлов: 7. Заменённые файлы игры (1) сохранены в «" +
                   platform::pathToUtf8(installed.backupFolder) + "».");
     EXPECT_EQ(port.questions.size(), 1u);
     for (const auto& file : installed.written) {
@@ -183,8 +187,10 @@ TEST_F(GameInstall, RoundTripKeepsWhatThePlayerChangedAndNamesIt) {
     // The record lists every file written with its SHA-256, and the copy made.
     const RecordRead read = parseRecord(contentOf(installed.backupFolder / "manifest.txt"));
     ASSERT_TRUE(read.record) << read.error;
-    EXPECT_EQ(read.record->folders, (std::vector<std::string>{"gamedata/configs/ui"}));
-    ASSERT_EQ(read.record->files.size(), 5u);
+    EXPECT_EQ(read.record->folders,
+              (std::vector<std::string>{"gamedata/configs/ui", "gamedata/configs/text",
+                                        "gamedata/configs/text/rus", "gamedata/configs/text/eng"}));
+    ASSERT_EQ(read.record->files.size(), 7u);
     for (const RecordedFile& file : read.record->files) {
         EXPECT_EQ(file.sha256, platform::fileSha256Hex(m_game / fs::path(file.path)));
         EXPECT_EQ(file.replacedSha256.has_value(),
@@ -202,7 +208,7 @@ TEST_F(GameInstall, RoundTripKeepsWhatThePlayerChangedAndNamesIt) {
               (std::vector<std::string>{"gamedata/scripts/ui_cheat_main.script",
                                         "gamedata/scripts/ui_main_menu.script"}));
     EXPECT_TRUE(removed.restored.empty());
-    EXPECT_EQ(removed.removed.size(), 3u);
+    EXPECT_EQ(removed.removed.size(), 5u);
     EXPECT_NE(messageOf(removed).find("Оставлены как есть файлы, изменённые после установки"),
               std::string::npos);
     EXPECT_NE(messageOf(removed).find(platform::pathToUtf8(
@@ -245,7 +251,7 @@ TEST_F(GameInstall, ASecondInstallKeepsTheFirstBackupsAndUninstallGoesBackBefore
     const Report second = install();
     ASSERT_EQ(second.outcome, Outcome::Done) << messageOf(second);
     EXPECT_NE(second.backupFolder, first.backupFolder);
-    EXPECT_EQ(second.backedUp.size(), 5u);
+    EXPECT_EQ(second.backedUp.size(), 7u);
     EXPECT_EQ(snapshot(first.backupFolder), firstBackups);
     EXPECT_EQ(contentOf(inGame("gamedata/scripts/spawn_list.ltx")), "[weapons]\r\nwpn_pm\r\n");
     const RecordRead read = parseRecord(contentOf(second.backupFolder / "manifest.txt"));
@@ -255,7 +261,7 @@ TEST_F(GameInstall, ASecondInstallKeepsTheFirstBackupsAndUninstallGoesBackBefore
     const Report removed = uninstall();
     ASSERT_EQ(removed.outcome, Outcome::Done) << messageOf(removed);
     EXPECT_EQ(removed.restored, std::vector<std::string>{"gamedata/scripts/ui_main_menu.script"});
-    EXPECT_EQ(removed.removed.size(), 4u);
+    EXPECT_EQ(removed.removed.size(), 6u);
     EXPECT_TRUE(removed.leftChanged.empty());
     EXPECT_EQ(snapshot(m_game), before);
     EXPECT_EQ(uninstall().outcome, Outcome::NothingToUndo);

@@ -24,7 +24,7 @@ public:
     FixtureTable() {
         for (const char* name :
              {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
-              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML", "TEXTRUS", "TEXTENG"}) {
             m_bytes[name] = std::string(name) + std::string("\r\n-- \xCC\xE5\xED\xFE\0end\r\n", 16);
         }
         for (auto& [name, bytes] : m_bytes) {
@@ -67,12 +67,16 @@ TEST(Installer, WritesEachEditionsFourFilesByteForByteWithLayoutsInTheUiFolder) 
          {{"scripts/ui_cheat_cs.script", "CHEATCS"},
           {"scripts/ui_main_menu.script", "MAINMENUCS"},
           {"scripts/ui_cheat_main.script", "MAINCS"},
-          {"configs/ui/ui_cheat_cs.xml", "CHEATCSXML"}}},
+          {"configs/ui/ui_cheat_cs.xml", "CHEATCSXML"},
+          {"configs/text/rus/st_cheat_menu.xml", "TEXTRUS"},
+          {"configs/text/eng/st_cheat_menu.xml", "TEXTENG"}}},
         {Edition::CoP,
          {{"scripts/ui_cheat_cop.script", "CHEATCOP"},
           {"scripts/ui_main_menu.script", "MAINMENUCOP"},
           {"scripts/ui_cheat_main.script", "MAINCS"},
-          {"configs/ui/ui_cheat_cop.xml", "CHEATCOPXML"}}},
+          {"configs/ui/ui_cheat_cop.xml", "CHEATCOPXML"},
+          {"configs/text/rus/st_cheat_menu.xml", "TEXTRUS"},
+          {"configs/text/eng/st_cheat_menu.xml", "TEXTENG"}}},
     };
     FixtureTable table;
     for (const auto& c : cases) {

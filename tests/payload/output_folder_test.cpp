@@ -24,7 +24,7 @@ public:
     Carried() {
         for (const char* name :
              {"CHEATSOC", "CHEATCS", "CHEATCOP", "MAINMENUSOC", "MAINMENUCS", "MAINMENUCOP",
-              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML"}) {
+              "MAINCS", "CHEATSOCXML", "CHEATCSXML", "CHEATCOPXML", "TEXTRUS", "TEXTENG"}) {
             m_bytes[name] = std::string("-- carried ") + name + "\r\n";
         }
         for (auto& [name, bytes] : m_bytes) {

@@ -15,6 +15,13 @@ local function built_files(ed, folder)
     for _, name in ipairs(gh.host_module.list_dir(out .. "/scripts")) do files[name] = out .. "/scripts/" .. name end
     local ui = out .. "/" .. CONFIG_FOLDER[ed] .. "/ui"
     for _, name in ipairs(gh.host_module.list_dir(ui)) do files["config:ui/" .. name] = ui .. "/" .. name end
+    -- the window's string tables (CS, CoP)
+    for _, lang in ipairs { "rus", "eng" } do
+        local text = out .. "/" .. CONFIG_FOLDER[ed] .. "/text/" .. lang
+        for _, name in ipairs(gh.host_module.list_dir(text)) do
+            files["config:text/" .. lang .. "/" .. name] = text .. "/" .. name
+        end
+    end
     return files
 end
 
@@ -25,6 +32,7 @@ test("spawn list built by kormalt-cli, F1, items tab, search, spawn into the inv
         T.ok(files["spawn_list.ltx"], ed .. ": the build wrote the spawn list")
         T.ok(files["ui_cheat_" .. ed .. ".script"] and files["config:ui/ui_cheat_" .. ed .. ".xml"],
             ed .. ": the build installed the window")
+        T.eq(files["config:text/eng/st_cheat_menu.xml"] ~= nil, ed ~= "soc", ed .. ": the English string table")
         -- the game's own parts: its main-menu layout and message boxes, and its other dialogs as stand-ins
         files["config:ui/ui_mm_main.xml"] = FIX .. "ui_" .. ed .. "/ui_mm_main.xml"
         files["config:ui/message_box.xml"] = FIX .. "config/ui/message_box.xml"

@@ -28,6 +28,16 @@ end
 local function open(ed, o)
     o = o or {}
     local h = gh.host { edition = ed, config = FIX .. "config", files = payload(ed) }
+    -- the game's language, as localization.ltx sets it
+    if o.lang then
+        h:write_config("localization.ltx", "[string_table]\r\nlanguage = " .. o.lang .. "\r\nfiles = st_window\r\n")
+        -- the game's own names for a language without a fixture of its own: the English ones
+        local lang = o.lang:lower()
+        if lang ~= "rus" and lang ~= "eng" then
+            h:write_config("text/" .. lang .. "/st_window.xml",
+                gh.host_module.read_file(FIX .. "config/text/eng/st_window.xml"))
+        end
+    end
     h:write_script("test_menu", MENU)
     if o.game ~= false then h:load_game { alive = true } end
     local menu = h:module("test_menu").main_menu()
@@ -504,5 +514,132 @@ test("a window first opened before a game follows the game when shown again", fu
         s.ui.click_item(s.list, 0)
         s.ui.click(btn)
         T.eq(spawned_sections(s), { "wpn_val" }, ed)
+    end
+end)
+
+-- The window in the game's language: the string tables the build puts into text/rus and text/eng (CS, CoP), the
+-- scripts' own texts where the game does not load them (SoC) or has no table of ours for its language.
+local ENGLISH = {
+    title = "Spawn menu", spawn = "To backpack", exit = "Exit", description = "Description:", search = "Search",
+    tabs = { "Weapons", "Ammo", "Add-ons", "Outfits", "Artefacts", "Items", "Quest", "Unique" },
+    captions = { "Choose a weapon:", "Choose ammo:", "Choose an add-on:", "Choose an outfit:", "Choose an artefact:",
+                 "Choose an item:", "Choose an item:", "Choose an item:" },
+}
+
+-- the list row (from 0) of a section
+local function row_of(s, section)
+    for i, sect in ipairs(sections_shown(s)) do
+        if sect == section then return i - 1 end
+    end
+    error("no row of " .. section)
+end
+
+local function tab_texts(s)
+    local out = {}
+    for i = 1, 8 do out[i] = s.ui.text(tab_button(s, i)) end
+    return out
+end
+
+test("English game: captions, tabs, buttons, search label, preview and the search layout in English", function()
+    -- eng as the English releases set it; any language the payload has no table for reads English too
+    for _, lang in ipairs { "eng", "ENG", "pol" } do
+        for _, ed in ipairs(EDITIONS) do
+            local s = open(ed, { lang = lang })
+            local ui, what = s.ui, ed .. " " .. lang
+            T.eq(tab_texts(s), ENGLISH.tabs, what .. " tab texts")
+            local shown = ui.shown_texts(s.w)
+            for _, key in ipairs { "title", "spawn", "exit", "description" } do T.has(shown, ENGLISH[key], what) end
+            for i = 1, 8 do
+                ui.click(tab_button(s, i))
+                T.eq(caption(s), ENGLISH.captions[i], what .. " caption of tab " .. i)
+            end
+            ui.click(tab_button(s, 1))
+            ui.click_item(s.list, row_of(s, "wpn_ak47"))
+            T.eq(ui.text(s.w.cost), "Price: 3500 RU", what)
+            T.eq(ui.text(s.w.weight), "Weight: 2.50 kg", what)
+            if ed == "cop" then
+                T.eq(s.w.edit_box:GetText(), ENGLISH.search, what .. " search field")
+            else
+                T.eq(ui.text(ui.find(s.w, "search")), ENGLISH.search, what .. " search label")
+                -- the item names are English: the search starts in English letters
+                T.eq(ui.text(ui.find(s.w, "btn_lang")), "ENG", what .. " language button")
+            end
+        end
+    end
+end)
+
+test("English game: the quest mark is English and a typed name is found in English letters", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed, { lang = "eng" })
+        T.eq(names(s)[row_of(s, "wpn_quest") + 1], "Wpn quest (quest)", ed .. " quest mark")
+        s.ui.click(s.w.edit_box)
+        if ed == "cop" then s.ui.key(s.ui.dik.DIK_DELETE) end
+        s.ui.type("wpn box 4")
+        T.eq(top_row(s), row_of(s, "wpn_box_4"), ed .. " wpn box 4 finds Wpn box 4")
+    end
+end)
+
+-- Cyrillic letters in Windows-1251: А..я, Ё, ё
+local function cyrillic(text) return text:find("[\192-\255\168\184]") ~= nil end
+
+-- Every text the player can see in an English game, over all tabs and a selected item of each: none of the
+-- window's own texts may be left in Russian. The item names and descriptions come from the fixture's English
+-- table, so a Russian letter anywhere is one of the window's; a string id shown means a text with no English.
+test("English game: no visible text of the window is left in Russian", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed, { lang = "eng" })
+        for i = 1, 8 do
+            s.ui.click(tab_button(s, i))
+            if #s.ui.items(s.list) > 0 then s.ui.click_item(s.list, 0) end
+            for _, text in ipairs(s.ui.shown_texts(s.w)) do
+                T.ok(not cyrillic(text), ed .. " tab " .. i .. ": Russian text " .. T.show(text))
+                T.ok(not text:find("st_cheat_", 1, true), ed .. " tab " .. i .. ": a string id shown " .. T.show(text))
+            end
+        end
+    end
+end)
+
+test("Russian game with the English table present: the window as before; a translator's table is used", function()
+    for _, ed in ipairs(EDITIONS) do
+        local s = open(ed, { lang = "rus" })
+        T.eq(caption(s), s.c "Выберите оружие:", ed)
+        T.eq(tab_texts(s)[7], s.c "Квестовые", ed)
+    end
+    -- CS and CoP read any table of text/<language>/: a Ukrainian one of a translator is shown
+    for _, ed in ipairs { "cs", "cop" } do
+        local h = gh.host { edition = ed, config = FIX .. "config", files = payload(ed) }
+        h:write_config("localization.ltx", "[string_table]\r\nlanguage = ukr\r\nfiles = st_window\r\n")
+        h:write_config("text/ukr/st_cheat_menu.xml",
+            '<string_table><string id="st_cheat_exit"><text>Vykhid</text></string></string_table>')
+        local main = h:module("ui_cheat_main")
+        T.eq(main.text("st_cheat_exit"), "Vykhid", ed .. " from the translator's table")
+        T.eq(main.text("st_cheat_spawn"), "To backpack", ed .. " not in it: English")
+    end
+end)
+
+-- The string tables CS and CoP load and the texts the scripts carry for SoC are the same texts, id for id, and
+-- every id has both languages.
+test("the carried string tables and the scripts' own texts agree in both languages", function()
+    local function table_of(lang)
+        local xml = gh.host_module.read_file(gh.payload_dir .. "st_cheat_menu_" .. lang .. ".xml")
+        local out, n = {}, 0
+        for id, body in xml:gmatch('<string id="([^"]*)">%s*<text>(.-)</text>%s*</string>') do
+            out[id], n = body, n + 1
+        end
+        return out, n
+    end
+    local rus, n_rus = table_of("rus")
+    local eng, n_eng = table_of("eng")
+    T.ok(n_rus > 0, "the Russian table has strings")
+    for id in pairs(rus) do T.ok(eng[id], "English for " .. id) end
+    for id in pairs(eng) do T.ok(rus[id], "Russian for " .. id) end
+    T.eq(n_rus, n_eng, "as many strings in both")
+    for lang, strings in pairs { rus = rus, eng = eng } do
+        local h = gh.host { edition = "soc", config = FIX .. "config", files = payload("soc") }
+        h:write_config("localization.ltx", "[string_table]\r\nlanguage = " .. lang .. "\r\nfiles = st_window\r\n")
+        local main = h:module("ui_cheat_main")
+        for id, text in pairs(strings) do
+            T.eq(main.text(id), text:gsub("&lt;", "<"):gsub("&amp;", "&"), "SoC " .. lang .. " " .. id)
+        end
     end
 end)
