@@ -69,7 +69,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SliderSwitch* m_whatSwitch = nullptr;
     class RunObserver;
 
     void buildLayout();
