@@ -506,12 +506,13 @@ TEST_F(GameInstall, ADeletedBackupCopyLeavesThatFileAloneAndTakesTheRestOut) {
     const Report installed = install();
     ASSERT_EQ(installed.outcome, Outcome::Done) << messageOf(installed);
     fs::remove(installed.backupFolder / "gamedata" / "scripts" / "ui_main_menu.script");
+    // The build carries seven files: the spawn list, the menu and the two text tables.
     const Report removed = uninstall();
     ASSERT_EQ(removed.outcome, Outcome::Done) << messageOf(removed);
     EXPECT_EQ(removed.leftWithoutCopy,
               std::vector<std::string>{"gamedata/scripts/ui_main_menu.script"});
     EXPECT_TRUE(removed.leftChanged.empty());
-    EXPECT_EQ(removed.removed.size(), 4u);
+    EXPECT_EQ(removed.removed.size(), 6u);
     EXPECT_NE(messageOf(removed).find(
                   "копий прежних файлов игры которых больше нет в папке kormalt-backup: " +
                   kormalt::testing::text(inGame("gamedata/scripts/ui_main_menu.script"))),
@@ -547,7 +548,7 @@ TEST_F(GameInstall, AnInstalledFileReplacedByALinkCountsAsChanged) {
     EXPECT_EQ(removed.leftChanged,
               (std::vector<std::string>{"gamedata/scripts/ui_cheat_main.script",
                                         "gamedata/scripts/ui_main_menu.script"}));
-    EXPECT_EQ(removed.removed.size(), 3u);
+    EXPECT_EQ(removed.removed.size(), 5u);
     EXPECT_EQ(contentOf(outside), "-- the manager's file\r\n");
     EXPECT_TRUE(fs::is_symlink(inGame("gamedata/scripts/ui_main_menu.script")));
     EXPECT_FALSE(fs::exists(inGame("gamedata/scripts/spawn_list.ltx")));
