@@ -8,6 +8,7 @@
 #include "edition/edition.hpp"
 #include "gamefind/defaults.hpp"
 #include "i18n/catalogue.hpp"
+#include "i18n/command_line_texts.hpp"
 #include "menuhook/menu_key.hpp"
 #include "platform/platform.hpp"
 
@@ -19,30 +20,6 @@
 namespace kormalt::cli {
 
 namespace {
-
-constexpr const char* kBuildUsage =
-    "Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА | --game-dir ПАПКА]\n"
-    "                                 [--classic]\n"
-    "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
-    "                                 [--menu-key F1..F12] [--carried-menu]\n"
-    "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-    "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
-    "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
-    "                  найденной игры, иначе папка самой найденной игры (как --game-dir)\n"
-    "  --game-dir      папка игры (с fsgame.ltx): конфигурация читается прямо из её архивов в\n"
-    "                  порядке игры (patches поверх resources) и файлов gamedata поверх них,\n"
-    "                  без распаковки; так же читается папка игры, указанная в --gamedata\n"
-    "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
-    "                  что он подключает), как её читает игра\n"
-    "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
-    "  --profile       профиль фильтров классической сборки (только с --classic); без него\n"
-    "                  config_shoc.ini, config_cs.ini или config_cop.ini рядом с программой\n"
-    "  --output        папка, в которой создаётся gamedata; без неё — папка программы\n"
-    "  --list-only     записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n"
-    "  --menu-key      клавиша, которой меню спавна открывается в главном меню игры; без неё F1\n"
-    "  --carried-menu  записать ui_main_menu.script, встроенный в программу, даже если в папке\n"
-    "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
-    "                  свой скрипт добавляется открытие меню спавна)\n";
 
 // The options besides --edition and --gamedata; a mistake in one of their values or in how they
 // go together.
@@ -115,7 +92,7 @@ int buildCommand(const Args& args) {
                                                            {"--list-only"},
                                                            {"--classic"},
                                                            {"--carried-menu"}},
-                                                          kBuildUsage, false, status);
+                                                          i18n::kBuildUsage, false, status);
     if (!parsed) {
         return status;
     }
@@ -123,12 +100,12 @@ int buildCommand(const Args& args) {
     buildjob::BuildInput input{*edition, {}, {}};
     std::optional<std::filesystem::path> gamedata = parsed->path("--gamedata");
     if (const auto mistake = readBuildOptions(*parsed, input.options)) {
-        return usageError(*mistake, kBuildUsage);
+        return usageError(*mistake, i18n::kBuildUsage);
     }
     // The game folder: the build reads it as the game mounts it (buildjob::openGameFolder).
     if (const auto game = parsed->path("--game-dir")) {
         if (gamedata) {
-            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << kBuildUsage;
+            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << i18n::kBuildUsage;
             return 2;
         }
         if (!folderProblem(*game) &&

@@ -4,6 +4,7 @@
 #include "cli/commands.hpp"
 #include "edition/edition.hpp"
 #include "i18n/catalogue.hpp"
+#include "i18n/command_line_texts.hpp"
 #include "install/game_install.hpp"
 #include "install/messages.hpp"
 #include "platform/platform.hpp"
@@ -18,27 +19,8 @@ namespace kormalt::cli {
 
 namespace {
 
-constexpr const char* kInstallUsage =
-    "Использование: kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
-    "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-    "  --game-dir  папка игры (с fsgame.ltx); без неё берётся папка найденной игры\n"
-    "              (реестр установщика игры, библиотеки Steam, реестр GOG)\n"
-    "  --from      папка, в которую сборка записала gamedata (её --output), или сама эта\n"
-    "              gamedata; без неё — папка программы\n"
-    "  --allow-enhanced-edition  установить и в Enhanced Edition (издание 2025 года): у него\n"
-    "              другой движок и другие скрипты, меню может не работать или помешать запуску\n"
-    "Копирует список спавна и меню спавна в папку gamedata игры. Файлы игры, которые при этом\n"
-    "заменяются, сначала сохраняются в папке kormalt-backup в папке игры.\n";
-
-constexpr const char* kUninstallUsage =
-    "Использование: kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
-    "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-    "  --game-dir  папка игры; без неё берётся папка найденной игры\n"
-    "Убирает из игры всё, что туда записали установки, и возвращает на место файлы игры из\n"
-    "папки kormalt-backup. Файлы, изменённые после установки, остаются как есть.\n";
-
 int installOrUninstall(const Args& args, bool install) {
-    const char* usage = install ? kInstallUsage : kUninstallUsage;
+    const char* usage = install ? i18n::kInstallUsage : i18n::kUninstallUsage;
     int status = 1;
     std::optional<ParsedOptions> parsed =
         install ? readCommandLine(args,

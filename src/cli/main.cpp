@@ -3,6 +3,7 @@
 #include "cli/commands.hpp"
 #include "gamefind/game_finder.hpp"
 #include "i18n/catalogue.hpp"
+#include "i18n/command_line_texts.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
@@ -16,33 +17,8 @@
 
 namespace kormalt::cli {
 
-// The program's name and version stand before the help text proper, which is a catalogue entry.
-constexpr const char* kUsage =
-    " — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
-    "\n"
-    "Использование:\n"
-    "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
-    "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
-    "                    [--menu-key F1..F12] [--carried-menu]\n"
-    "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
-    "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
-    "      scripts/ui_main_menu.script игры из папки --gamedata получает клавишу меню\n"
-    "  kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
-    "      копирует собранное в папку gamedata игры, сохраняя заменяемые файлы игры\n"
-    "      в папке kormalt-backup (kormalt-cli install --help)\n"
-    "  kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
-    "      убирает установленное из игры и возвращает её файлы на место\n"
-    "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
-    "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
-    "  kormalt-cli --help       эта справка\n"
-    "  kormalt-cli --version    версия программы\n"
-    "  --lang ru|en             язык сообщений; без него — KORMALT_LANG, иначе язык системы\n"
-    "\n"
-    "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
-    "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n";
-
 void printUsage() {
-    std::cout << "kormalt-cli " KORMALT_VERSION << i18n::tr(kUsage);
+    std::cout << "kormalt-cli " KORMALT_VERSION << i18n::tr(i18n::kCliUsage);
     printFoundGames();
 }
 

@@ -6,6 +6,7 @@
 #include "gamefind/defaults.hpp"
 #include "gamefind/messages.hpp"
 #include "i18n/catalogue.hpp"
+#include "i18n/command_line_texts.hpp"
 #include "platform/platform.hpp"
 #include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
@@ -19,20 +20,6 @@
 namespace kormalt::cli {
 
 namespace {
-
-constexpr const char* kUnpackUsage =
-    "Использование: kormalt-cli unpack --edition soc|cs|cop [--game-dir ПАПКА] [--ww]\n"
-    "                                  [--configs-only]\n"
-    "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-    "  --game-dir  папка с архивами игры; без неё берётся папка найденной игры (реестр\n"
-    "              установщика игры, библиотеки Steam, реестр GOG)\n"
-    "  --ww        архивы ТЧ мировой версии (-2947ww); без него русская версия (-2947ru)\n"
-    "  --configs-only  только конфиги (config, configs) и скрипты (scripts) из каждого архива,\n"
-    "              как переключатель \"Конфиги\" в окне; без него распаковывается всё\n"
-    "Архивы ТЧ распаковываются в папку gamedataUnpack рядом с ними. У ЧН и ЗП берутся все\n"
-    "папки архивов из fsgame.ltx (levels, resources, localization, patches; без mp) в порядке\n"
-    "игры, и всё ложится в одну папку resources\\gamedataUnpack: более поздний архив\n"
-    "заменяет файлы более раннего, как в игре.\n";
 
 std::atomic<unpack::UnpackRun*> gRunning{nullptr};
 
@@ -127,7 +114,7 @@ int unpackCommand(const Args& args) {
     int status = 1;
     std::optional<ParsedOptions> parsed = readCommandLine(
         args, {{"--edition", true}, {"--game-dir", true}, {"--ww"}, {"--configs-only"}},
-        kUnpackUsage, true, status);
+        i18n::kUnpackUsage, true, status);
     if (!parsed) {
         return status;
     }

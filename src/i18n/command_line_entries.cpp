@@ -1,5 +1,6 @@
 // kormalt-cli's own texts: the help of each command, the usage errors and the progress lines.
 
+#include "i18n/command_line_texts.hpp"
 #include "i18n/entries.hpp"
 
 namespace kormalt::i18n {
@@ -7,28 +8,7 @@ namespace kormalt::i18n {
 namespace {
 
 constexpr Entry kEntries[] = {
-    {" — меню спавна и распаковка архивов S.T.A.L.K.E.R.\n"
-     "\n"
-     "Использование:\n"
-     "  kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА]\n"
-     "                    [--classic [--profile ФАЙЛ]] [--output ПАПКА] [--list-only]\n"
-     "                    [--menu-key F1..F12] [--carried-menu]\n"
-     "      собирает список спавна из распакованных конфигов игры и кладёт меню спавна\n"
-     "      в папку gamedata рядом с программой (или в ПАПКУ вывода); свой\n"
-     "      scripts/ui_main_menu.script игры из папки --gamedata получает клавишу меню\n"
-     "  kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
-     "      копирует собранное в папку gamedata игры, сохраняя заменяемые файлы игры\n"
-     "      в папке kormalt-backup (kormalt-cli install --help)\n"
-     "  kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
-     "      убирает установленное из игры и возвращает её файлы на место\n"
-     "  kormalt-cli unpack --edition soc|cs|cop [...]\n"
-     "      распаковывает архивы игры в gamedataUnpack (kormalt-cli unpack --help)\n"
-     "  kormalt-cli --help       эта справка\n"
-     "  kormalt-cli --version    версия программы\n"
-     "  --lang ru|en             язык сообщений; без него — KORMALT_LANG, иначе язык системы\n"
-     "\n"
-     "Сообщения выводятся в поток ошибок, путь записанного списка спавна — в стандартный\n"
-     "вывод. Код выхода 0 — работа выполнена, иначе — нет.\n",
+    {kCliUsage,
      " — spawn menu and archive unpacking for S.T.A.L.K.E.R.\n"
      "\n"
      "Usage:\n"
@@ -52,28 +32,7 @@ constexpr Entry kEntries[] = {
      "\n"
      "Messages go to standard error, the path of the written spawn list to standard\n"
      "output. Exit status 0: the work is done; any other: it is not.\n"},
-    {"Использование: kormalt-cli build --edition soc|cs|cop [--gamedata ПАПКА | --game-dir ПАПКА]\n"
-     "                                 [--classic]\n"
-     "                                 [--profile ФАЙЛ] [--output ПАПКА] [--list-only]\n"
-     "                                 [--menu-key F1..F12] [--carried-menu]\n"
-     "  --edition       игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-     "  --gamedata      распакованная папка gamedata игры; без неё берётся папка по умолчанию\n"
-     "                  (из пути установки игры), если она есть, иначе папка gamedataUnpack\n"
-     "                  найденной игры, иначе папка самой найденной игры (как --game-dir)\n"
-     "  --game-dir      папка игры (с fsgame.ltx): конфигурация читается прямо из её архивов в\n"
-     "                  порядке игры (patches поверх resources) и файлов gamedata поверх них,\n"
-     "                  без распаковки; так же читается папка игры, указанная в --gamedata\n"
-     "                  Список спавна собирается из всей конфигурации игры (system.ltx и всё,\n"
-     "                  что он подключает), как её читает игра\n"
-     "  --classic       классическая сборка: профиль фильтров и шесть файлов игры\n"
-     "  --profile       профиль фильтров классической сборки (только с --classic); без него\n"
-     "                  config_shoc.ini, config_cs.ini или config_cop.ini рядом с программой\n"
-     "  --output        папка, в которой создаётся gamedata; без неё — папка программы\n"
-     "  --list-only     записать только gamedata/scripts/spawn_list.ltx, ничего больше не трогая\n"
-     "  --menu-key      клавиша, которой меню спавна открывается в главном меню игры; без неё F1\n"
-     "  --carried-menu  записать ui_main_menu.script, встроенный в программу, даже если в папке\n"
-     "                  gamedata есть свой scripts/ui_main_menu.script игры (без этого ключа в\n"
-     "                  свой скрипт добавляется открытие меню спавна)\n",
+    {kBuildUsage,
      "Usage: kormalt-cli build --edition soc|cs|cop [--gamedata FOLDER | --game-dir FOLDER]\n"
      "                         [--classic]\n"
      "                         [--profile FILE] [--output FOLDER] [--list-only]\n"
@@ -98,16 +57,7 @@ constexpr Entry kEntries[] = {
      "  --carried-menu  write the program's own ui_main_menu.script even when the gamedata\n"
      "                  folder holds the game's own scripts/ui_main_menu.script (without this\n"
      "                  option the spawn menu's key is added to that script)\n"},
-    {"Использование: kormalt-cli install --edition soc|cs|cop [--game-dir ПАПКА] [--from ПАПКА]\n"
-     "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-     "  --game-dir  папка игры (с fsgame.ltx); без неё берётся папка найденной игры\n"
-     "              (реестр установщика игры, библиотеки Steam, реестр GOG)\n"
-     "  --from      папка, в которую сборка записала gamedata (её --output), или сама эта\n"
-     "              gamedata; без неё — папка программы\n"
-     "  --allow-enhanced-edition  установить и в Enhanced Edition (издание 2025 года): у него\n"
-     "              другой движок и другие скрипты, меню может не работать или помешать запуску\n"
-     "Копирует список спавна и меню спавна в папку gamedata игры. Файлы игры, которые при этом\n"
-     "заменяются, сначала сохраняются в папке kormalt-backup в папке игры.\n",
+    {kInstallUsage,
      "Usage: kormalt-cli install --edition soc|cs|cop [--game-dir FOLDER] [--from FOLDER]\n"
      "  --edition   the game: soc (SoC), cs (CS), cop (CoP)\n"
      "  --game-dir  the game's folder (with fsgame.ltx); without it the folder of the game found\n"
@@ -118,28 +68,13 @@ constexpr Entry kEntries[] = {
      "              engine and scripts are others, the menu may not work or may stop the game\n"
      "Copies the spawn list and the spawn menu into the game's gamedata folder. The game files\n"
      "this replaces are first kept in the folder kormalt-backup in the game's folder.\n"},
-    {"Использование: kormalt-cli uninstall --edition soc|cs|cop [--game-dir ПАПКА]\n"
-     "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-     "  --game-dir  папка игры; без неё берётся папка найденной игры\n"
-     "Убирает из игры всё, что туда записали установки, и возвращает на место файлы игры из\n"
-     "папки kormalt-backup. Файлы, изменённые после установки, остаются как есть.\n",
+    {kUninstallUsage,
      "Usage: kormalt-cli uninstall --edition soc|cs|cop [--game-dir FOLDER]\n"
      "  --edition   the game: soc (SoC), cs (CS), cop (CoP)\n"
      "  --game-dir  the game's folder; without it the folder of the game found\n"
      "Takes everything the installs wrote out of the game and puts the game's files back from\n"
      "the folder kormalt-backup. Files changed after the install stay as they are.\n"},
-    {"Использование: kormalt-cli unpack --edition soc|cs|cop [--game-dir ПАПКА] [--ww]\n"
-     "                                  [--configs-only]\n"
-     "  --edition   игра: soc (ТЧ), cs (ЧН), cop (ЗП)\n"
-     "  --game-dir  папка с архивами игры; без неё берётся папка найденной игры (реестр\n"
-     "              установщика игры, библиотеки Steam, реестр GOG)\n"
-     "  --ww        архивы ТЧ мировой версии (-2947ww); без него русская версия (-2947ru)\n"
-     "  --configs-only  только конфиги (config, configs) и скрипты (scripts) из каждого архива,\n"
-     "              как переключатель \"Конфиги\" в окне; без него распаковывается всё\n"
-     "Архивы ТЧ распаковываются в папку gamedataUnpack рядом с ними. У ЧН и ЗП берутся все\n"
-     "папки архивов из fsgame.ltx (levels, resources, localization, patches; без mp) в порядке\n"
-     "игры, и всё ложится в одну папку resources\\gamedataUnpack: более поздний архив\n"
-     "заменяет файлы более раннего, как в игре.\n",
+    {kUnpackUsage,
      "Usage: kormalt-cli unpack --edition soc|cs|cop [--game-dir FOLDER] [--ww]\n"
      "                          [--configs-only]\n"
      "  --edition   the game: soc (SoC), cs (CS), cop (CoP)\n"
