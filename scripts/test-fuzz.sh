@@ -54,18 +54,21 @@ compile_in_lanes() {
     return "$failed"
 }
 
-# The decoding library as the program has it, minus the program's entry points and the Windows
-# file layer.
+# The decoding library as the program has it, minus the program's entry points, with the files
+# library it writes through (the platform's ICU-free part, as src/platform/CMakeLists.txt lists it).
 sources=()
-for source in "$root"/src/converter/*.cpp "$root"/tests/converter/fuzz/fuzz_targets.cpp; do
+for source in "$root"/src/converter/*.cpp "$root"/tests/converter/fuzz/fuzz_targets.cpp \
+    "$root"/src/platform/paths.cpp \
+    "$root"/src/platform/posix/{files,folder_lock,safe_files,unfinished_files}.cpp \
+    "$root"/src/platform/common/*.cpp; do
     case "$(basename "$source")" in
-        main_*.cpp | *_win.cpp) continue ;;
+        main_*.cpp) continue ;;
     esac
     sources+=("$source")
 done
 # Everything is rebuilt when any source or header changed since the last build.
 stamp="$out/obj/.stamp"
-if [[ ! -f "$stamp" ]] || [[ -n "$(find "$root/src/converter" "$root/tests/converter" \
+if [[ ! -f "$stamp" ]] || [[ -n "$(find "$root/src/converter" "$root/src/platform" "$root/tests/converter" \
         -newer "$stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
     rm -f "$out"/obj/*.o
     compile_in_lanes "$out/obj" "${sources[@]}"
