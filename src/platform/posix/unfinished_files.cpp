@@ -23,7 +23,7 @@ void pauseBriefly() {
     ::nanosleep(&pause, nullptr);
 }
 
-extern "C" void onStopSignal(int signal) {
+extern "C" void onStopSignalWithUnfinishedFiles(int signal) {
     // A stop often comes more than once (to the whole process group, and passed on by the
     // program that started this one), and each may be taken by another thread. Only the first
     // acts; the others return, and the program ends once the clean-up is done, never during it.
@@ -66,7 +66,7 @@ void removeUnfinishedFilesOnStop() {
             continue; // started with the signal ignored (nohup): keep it so
         }
         struct sigaction action {};
-        action.sa_handler = onStopSignal;
+        action.sa_handler = onStopSignalWithUnfinishedFiles;
         // The other stop signals wait while a thread is in the handler; the calls other threads
         // are in when one reaches them go on.
         sigemptyset(&action.sa_mask);
