@@ -27,7 +27,7 @@ kormalt_stage_end() {
     _kormalt_ticks "$BASHPID"
     ticks="$_kormalt_user $_kormalt_system"
     now="$(date +%s.%N)"
-    awk -v name="$_kormalt_stage_name" -v w0="$_kormalt_stage_wall" -v w1="$now" \
+    LC_ALL=C awk -v name="$_kormalt_stage_name" -v w0="$_kormalt_stage_wall" -v w1="$now" \
         -v t0="$_kormalt_stage_ticks" -v t1="$ticks" -v hz="$(getconf CLK_TCK)" 'BEGIN {
             split(t0, a, " "); split(t1, b, " ")
             printf "%s\t%.1f %.2f %.2f\n", name, w1 - w0, (b[1] - a[1]) / hz, (b[2] - a[2]) / hz
@@ -51,7 +51,7 @@ kormalt_note_cpu() {
     local line fields
     read -r line <"/proc/$2/stat"
     read -r -a fields <<<"${line##*) }"
-    awk -v name="$1" -v u="${fields[11]}" -v s="${fields[12]}" -v hz="$(getconf CLK_TCK)" \
+    LC_ALL=C awk -v name="$1" -v u="${fields[11]}" -v s="${fields[12]}" -v hz="$(getconf CLK_TCK)" \
         'BEGIN { printf "%s\t- %.2f %.2f\n", name, u / hz, s / hz }' >>"$KORMALT_STAGE_TIMES"
 }
 
@@ -61,7 +61,7 @@ kormalt_print_stages() {
     # Processor time: the stage's own processes, those it waited for; of Wine's background
     # processes only the server is counted, on lines of its own.
     echo "== time per stage"
-    awk -F '\t' '
+    LC_ALL=C awk -F '\t' '
         BEGIN { printf "%-30s %8s %8s %8s %8s\n", "stage", "wall s", "user s", "system s", "cpu s" }
         {
             split($2, t, " ")
