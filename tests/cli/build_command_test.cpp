@@ -30,7 +30,15 @@ CliRun cli(std::vector<std::string> args, const fs::path& workingFolder = {}) {
     watch.onOutputLine = [&](const std::string& line, bool isError) {
         (isError ? run.err : run.out).push_back(line);
     };
-    platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    // Wine now and then fails to start a process on a loaded machine ("internal error"); a start
+    // that failed ran nothing, so it is tried again a few times before the run counts as failed.
+    platform::ProcessResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = platform::runProcessWatched(start, watch);
+        if (result.started) {
+            break;
+        }
+    }
     EXPECT_TRUE(result.started) << result.errorText;
     run.exitCode = result.exitCode;
     return run;
