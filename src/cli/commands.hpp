@@ -32,7 +32,7 @@ int usageError(const UsageMistake& mistake, const char* usage);
 // found, when `helpNamesGames`), a mistake or a missing --edition told with it. nullopt, with
 // `exitStatus` set, when the command ends there; else the options, their edition read.
 std::optional<ParsedOptions> readCommandLine(const Args& args,
-                                             std::initializer_list<OptionSpec> specs,
+                                             std::initializer_list<OptionRule> rules,
                                              const char* usage, bool helpNamesGames,
                                              int& exitStatus);
 

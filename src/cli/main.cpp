@@ -38,10 +38,10 @@ int usageError(const UsageMistake& mistake, const char* usage) {
 }
 
 std::optional<ParsedOptions> readCommandLine(const Args& args,
-                                             std::initializer_list<OptionSpec> specs,
+                                             std::initializer_list<OptionRule> rules,
                                              const char* usage, bool helpNamesGames,
                                              int& exitStatus) {
-    ParsedOptions parsed = parseOptions(args, specs);
+    ParsedOptions parsed = parseOptions(args, rules);
     if (parsed.help) {
         std::cout << i18n::tr(usage);
         if (helpNamesGames) {

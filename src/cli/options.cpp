@@ -57,7 +57,7 @@ std::optional<Edition> ParsedOptions::edition() {
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args,
-                           std::initializer_list<OptionSpec> specs) {
+                           std::initializer_list<OptionRule> rules) {
     ParsedOptions parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -65,9 +65,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             parsed.help = true;
             return parsed;
         }
-        const auto spec = std::find_if(specs.begin(), specs.end(),
-                                       [&](const OptionSpec& s) { return s.name == arg; });
-        if (spec == specs.end()) {
+        const auto rule = std::find_if(rules.begin(), rules.end(),
+                                       [&](const OptionRule& s) { return s.name == arg; });
+        if (rule == rules.end()) {
             parsed.mistake = UsageMistake{UsageMistakeKind::UnknownOption, arg};
             return parsed;
         }
@@ -75,7 +75,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args,
             parsed.mistake = UsageMistake{UsageMistakeKind::RepeatedOption, arg};
             return parsed;
         }
-        if (!spec->takesValue) {
+        if (!rule->takesValue) {
             parsed.m_given.emplace(arg, std::nullopt);
             continue;
         }

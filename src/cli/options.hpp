@@ -15,7 +15,7 @@
 
 namespace kormalt::cli {
 
-struct OptionSpec {
+struct OptionRule {
     std::string_view name; // "--edition"
     bool takesValue = false;
 };
@@ -56,14 +56,14 @@ public:
 
 private:
     friend ParsedOptions parseOptions(const std::vector<std::string>& args,
-                                      std::initializer_list<OptionSpec> specs);
+                                      std::initializer_list<OptionRule> rules);
     std::map<std::string, std::optional<std::string>, std::less<>> m_given;
 };
 
-// Reads `args` left to right: an option given twice, one not in `specs` or one without its value
+// Reads `args` left to right: an option given twice, one not in `rules` or one without its value
 // is a mistake, and the first mistake ends the reading. What looks like the next option is never
 // taken for an option's value.
 ParsedOptions parseOptions(const std::vector<std::string>& args,
-                           std::initializer_list<OptionSpec> specs);
+                           std::initializer_list<OptionRule> rules);
 
 } // namespace kormalt::cli

@@ -2,7 +2,7 @@
 // (KORMALT_STOCK_CONFIGS); the test skips where it is missing. Every inventory item of each game
 // is to be listed once, in its block, and nothing the menu core would reject. The expectation is
 // worked out here by a reader of its own, simpler than the one under test: a plain walk of the
-// include lines, a map of sections with their bases, the menu core's check as the spec words it.
+// include lines, a map of sections with their bases, the menu core's check as its script words it.
 
 #include "gameconfig/items.hpp"
 #include "gamefiles/folder_tree.hpp"
