@@ -4,6 +4,7 @@
 #include "converter/pack.hpp"
 #include "converter/unpack.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <new>
@@ -208,7 +209,7 @@ int runPack(const CommandLine& line, Reporter& report) {
     return packFolder(options, report);
 }
 
-int runUnpack(const CommandLine& line, Reporter& report) {
+int runUnpack(const CommandLine& line, Reporter& report, const std::atomic<bool>* stop) {
     int status = kExitOk;
     for (const auto& archive : line.archives) {
         UnpackOptions options;
@@ -217,8 +218,13 @@ int runUnpack(const CommandLine& line, Reporter& report) {
         options.folder = pathFromUtf8(collapseSeparators(line.dir, kWindowsPaths));
         options.threads = line.threads;
         options.only = line.only;
+        options.stop = stop;
         try {
-            status = std::max(status, unpackArchive(options, report));
+            const int archiveStatus = unpackArchive(options, report);
+            if (archiveStatus == kExitStopped) {
+                return archiveStatus;
+            }
+            status = std::max(status, archiveStatus);
         } catch (const std::bad_alloc&) {
             // What the archive took is given back by now; the next archive may well fit.
             platform::setStopNote({});
@@ -233,8 +239,21 @@ int runUnpack(const CommandLine& line, Reporter& report) {
 
 int runConverter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     Reporter report(out, err);
+    return runConverter(args, report);
+}
+
+int runConverter(const std::vector<std::string>& args, Reporter& report,
+                 const std::atomic<bool>* stop) {
+    const auto showUsage = [&report] {
+        const std::string text = usageText();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            report.info(std::string_view(text).substr(at, end - at));
+            at = end + 1;
+        }
+    };
     if (args.empty()) {
-        out << usageText();
+        showUsage();
         return kExitUsage;
     }
     CommandLine line;
@@ -244,11 +263,11 @@ int runConverter(const std::vector<std::string>& args, std::ostream& out, std::o
         return kExitUsage;
     }
     if (line.help) {
-        out << usageText();
+        showUsage();
         return kExitOk;
     }
     try {
-        return line.pack ? runPack(line, report) : runUnpack(line, report);
+        return line.pack ? runPack(line, report) : runUnpack(line, report, stop);
     } catch (const std::bad_alloc&) {
         report.error("not enough memory; the converter stopped");
         return kExitUnreadable;

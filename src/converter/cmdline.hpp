@@ -3,6 +3,7 @@
 // The converter's command line: splitting a raw Windows command line, and running the program
 // from its argument list.
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -92,8 +93,14 @@ std::vector<std::basic_string<Char>> splitWindowsCommandLine(std::basic_string_v
 // whether backslashes separate too.
 std::string collapseSeparators(std::string_view path, bool windows);
 
+class Reporter;
+
 // Runs the converter on its arguments (without the program name) and gives the exit status.
 int runConverter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same for a program that runs the converter's work in its own process: every line goes to
+// `report`, and `stop`, when given, ends an unpack between two files (kExitStopped).
+int runConverter(const std::vector<std::string>& args, Reporter& report,
+                 const std::atomic<bool>* stop = nullptr);
 
 // The usage text of --help.
 std::string usageText();

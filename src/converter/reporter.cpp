@@ -1,6 +1,17 @@
 #include "converter/reporter.hpp"
 
+#include <string>
+
 namespace kormalt::converter {
+
+void Reporter::put(std::string_view line, bool isError) {
+    if (m_sink) {
+        m_sink(line, isError);
+        return;
+    }
+    std::ostream& stream = isError ? *m_err : *m_out;
+    stream << line << '\n' << std::flush;
+}
 
 void Reporter::progress(std::size_t done, std::size_t total) {
     std::lock_guard lock(m_mutex);
@@ -10,7 +21,7 @@ void Reporter::progress(std::size_t done, std::size_t total) {
     m_shown = true;
     m_lastDone = done;
     m_lastTotal = total;
-    m_out << "progress " << done << ' ' << total << '\n' << std::flush;
+    put("progress " + std::to_string(done) + ' ' + std::to_string(total), false);
 }
 
 void Reporter::restartProgress() {
@@ -22,18 +33,18 @@ void Reporter::restartProgress() {
 
 void Reporter::info(std::string_view line) {
     std::lock_guard lock(m_mutex);
-    m_out << line << '\n' << std::flush;
+    put(line, false);
 }
 
 void Reporter::warning(std::string_view line) {
     std::lock_guard lock(m_mutex);
-    m_err << "warning: " << line << '\n' << std::flush;
+    put("warning: " + std::string(line), true);
 }
 
 void Reporter::error(std::string_view line) {
     std::lock_guard lock(m_mutex);
     ++m_errors;
-    m_err << "error: " << line << '\n' << std::flush;
+    put("error: " + std::string(line), true);
 }
 
 std::size_t Reporter::errors() const {

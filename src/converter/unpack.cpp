@@ -336,8 +336,9 @@ std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade, cons
 class Extractor {
 public:
     Extractor(const ByteSource& archive, Reporter& report, const std::vector<Job>& jobs,
-              std::size_t total, std::size_t doneBefore)
-        : m_archive(archive), m_report(report), m_jobs(jobs), m_total(total), m_done(doneBefore) {}
+              std::size_t total, std::size_t doneBefore, const std::atomic<bool>* stop)
+        : m_archive(archive), m_report(report), m_jobs(jobs), m_total(total), m_done(doneBefore),
+          m_stop(stop) {}
 
     void run(unsigned threads) {
         std::vector<std::thread> pool;
@@ -361,6 +362,8 @@ public:
 
     std::size_t written() const { return m_written.load(); }
     std::size_t failed() const { return m_failed.load(); }
+    // Files that a stop left unhandled.
+    std::size_t left() const { return m_left.load(); }
 
 private:
     // Grows without clearing: a body is written over in full before it is used, and a size
@@ -405,6 +408,10 @@ private:
             const std::size_t index = m_next.fetch_add(1);
             if (index >= m_jobs.size()) {
                 return;
+            }
+            if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed)) {
+                m_left.fetch_add(1);
+                continue;
             }
             handle(m_jobs[index], buffers);
             // Free what one large body took, so that the threads do not keep large bodies
@@ -551,6 +558,8 @@ private:
     std::atomic<std::size_t> m_written{0};
     std::atomic<std::size_t> m_failed{0};
     std::atomic<std::size_t> m_checksumMismatches{0};
+    const std::atomic<bool>* m_stop;
+    std::atomic<std::size_t> m_left{0};
 };
 
 bool openArchive(const UnpackOptions& options, InputFile& file, ArchiveContents& contents,
@@ -664,9 +673,14 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
 
     report.restartProgress();
     report.progress(plan.rejected, plan.total);
-    Extractor extractor(file, report, jobs, plan.total, plan.rejected);
+    Extractor extractor(file, report, jobs, plan.total, plan.rejected, options.stop);
     extractor.run(threadCountFor(options.threads, jobs.size()));
     platform::setStopNote({});
+    if (extractor.left() != 0) {
+        report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +
+                    " files written to " + pathToUtf8(options.folder) + " before the stop");
+        return kExitStopped;
+    }
     report.progress(plan.total, plan.total);
     report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +
                 " files written to " + pathToUtf8(options.folder));

@@ -3,6 +3,7 @@
 #include "converter/archive_reader.hpp"
 #include "converter/reporter.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ enum ExitStatus : int {
     kExitSomeFailed = 1, // the archive was read, but some files were not written
     kExitUnreadable = 2, // the archive cannot be read, or the output cannot be created
     kExitUsage = 3,      // the command line is wrong
+    // Never the program's: a caller in its own process set UnpackOptions::stop, and files were
+    // left unhandled. Those written are whole; the rest are not there.
+    kExitStopped = 4,
 };
 
 struct UnpackOptions {
@@ -25,6 +29,9 @@ struct UnpackOptions {
     // When not empty, only the entries whose path below gamedata begins with one of these
     // folders ("configs\\", "scripts\\"; case ignored, '/' or '\\') are written.
     std::vector<std::string> only;
+    // For a caller that unpacks in its own process: once this is true no further file is begun,
+    // and those under way are finished.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Writes every file of the archive below the folder, as the game sees it below gamedata\.

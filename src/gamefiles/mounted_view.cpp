@@ -11,10 +11,12 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -194,6 +196,83 @@ bool compressedSizePlausible(const TableEntry& e) {
     return e.sizeCompressed <= real + real / 16 + 64 + 3;
 }
 
+// An archive's file, opened, and its table as read, before anything of it is placed; `note` says
+// why it is left out when `file` is empty. Reading touches nothing shared, so that the archives
+// of a game are read side by side.
+struct LoadedArchive {
+    std::unique_ptr<ArchiveFile> file;
+    ArchiveContents contents;
+    std::string note;
+};
+
+LoadedArchive loadArchive(const PlannedArchive& planned, const MountLimits& limits) {
+    LoadedArchive loaded;
+    const std::string& shown = planned.shownName;
+    auto file = std::make_unique<ArchiveFile>();
+    std::string error;
+    if (!file->open(planned.file, error)) {
+        loaded.note = shown + ": не прочитан, " + error;
+        return loaded;
+    }
+    // The table is read whole; a chunk far larger than any game's table is no table.
+    std::vector<converter::Chunk> chunks;
+    if (!converter::scanChunks(*file, chunks, error)) {
+        loaded.note = shown + ": не прочитан, это не архив игры (" + error + ")";
+        return loaded;
+    }
+    const auto table = converter::findChunk(chunks, converter::kTableChunk);
+    if (table && table->size > limits.maxTableBytes / 64) {
+        loaded.note = shown + ": не прочитан, таблица файлов больше, чем бывает у архивов игры";
+        return loaded;
+    }
+    try {
+        if (!converter::readArchive(*file, converter::FormatFlag::unknown, loaded.contents,
+                                    error)) {
+            loaded.note = shown + ": не прочитан, " + error;
+            return loaded;
+        }
+    } catch (const std::bad_alloc&) {
+        loaded.contents = ArchiveContents();
+        loaded.note = shown + ": не прочитан, не хватило памяти на его таблицу файлов";
+        return loaded;
+    }
+    loaded.file = std::move(file);
+    return loaded;
+}
+
+// Reads the archives' tables side by side, a few threads taking the next archive in turn; the
+// results stand in the order of `archives`.
+std::vector<LoadedArchive> loadArchives(const std::vector<const PlannedArchive*>& archives,
+                                        const MountLimits& limits) {
+    std::vector<LoadedArchive> loaded(archives.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < archives.size(); i = next.fetch_add(1)) {
+            try {
+                loaded[i] = loadArchive(*archives[i], limits);
+            } catch (const std::exception&) {
+                // Out of memory for the note itself: the archive is named when it is placed.
+                loaded[i] = LoadedArchive();
+            }
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers = std::min<std::size_t>({archives.size(), cores, 8}) - 1;
+    std::vector<std::thread> pool;
+    for (std::size_t i = 0; i < helpers && archives.size() > 1; ++i) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads read the same archives
+        }
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    return loaded;
+}
+
 } // namespace
 
 bool isArchiveFileName(std::string_view name) {
@@ -333,7 +412,7 @@ struct MountedView::Data {
         return only.empty() || std::find(only.begin(), only.end(), topFolder) != only.end();
     }
 
-    void mountArchive(const PlannedArchive& planned, const MountLimits& limits);
+    void mountArchive(const PlannedArchive& planned, LoadedArchive loaded);
     void addLoose();
     void addLooseBelow(const std::filesystem::path& start);
     const Item* lookup(std::string_view path) const {
@@ -342,35 +421,15 @@ struct MountedView::Data {
     }
 };
 
-void MountedView::Data::mountArchive(const PlannedArchive& planned, const MountLimits& limits) {
+void MountedView::Data::mountArchive(const PlannedArchive& planned, LoadedArchive loaded) {
     const std::string& shown = planned.shownName;
-    auto file = std::make_unique<ArchiveFile>();
-    std::string error;
-    if (!file->open(planned.file, error)) {
-        notes.push_back(shown + ": не прочитан, " + error);
+    if (!loaded.file) {
+        notes.push_back(!loaded.note.empty() ? loaded.note
+                                             : shown + ": не прочитан, не хватило памяти");
         return;
     }
-    // The table is read whole; a chunk far larger than any game's table is no table.
-    std::vector<converter::Chunk> chunks;
-    if (!converter::scanChunks(*file, chunks, error)) {
-        notes.push_back(shown + ": не прочитан, это не архив игры (" + error + ")");
-        return;
-    }
-    const auto table = converter::findChunk(chunks, converter::kTableChunk);
-    if (table && table->size > limits.maxTableBytes / 64) {
-        notes.push_back(shown + ": не прочитан, таблица файлов больше, чем бывает у архивов игры");
-        return;
-    }
-    ArchiveContents contents;
-    try {
-        if (!converter::readArchive(*file, converter::FormatFlag::unknown, contents, error)) {
-            notes.push_back(shown + ": не прочитан, " + error);
-            return;
-        }
-    } catch (const std::bad_alloc&) {
-        notes.push_back(shown + ": не прочитан, не хватило памяти на его таблицу файлов");
-        return;
-    }
+    std::unique_ptr<ArchiveFile> file = std::move(loaded.file);
+    ArchiveContents& contents = loaded.contents;
     std::string reason;
     const std::optional<std::string> folder =
         mountFolderOf(contents, planned, plan, aliases, reason);
@@ -501,15 +560,22 @@ MountedView::MountedView(MountPlan plan, MountLimits limits) : m_data(std::make_
     for (const std::string& folder : limits.onlyFolders) {
         d.only.push_back(text::lowerAscii(folder));
     }
+    // The tables are read side by side, then placed one after the other in the mount order,
+    // the archives mounted over the loose files after those.
+    std::vector<const PlannedArchive*> planned;
     for (const PlannedArchive& archive : d.plan.archives) {
-        if (!archive.afterLoose) {
-            d.mountArchive(archive, limits);
+        planned.push_back(&archive);
+    }
+    std::vector<LoadedArchive> loaded = loadArchives(planned, limits);
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        if (!planned[i]->afterLoose) {
+            d.mountArchive(*planned[i], std::move(loaded[i]));
         }
     }
     d.addLoose();
-    for (const PlannedArchive& archive : d.plan.archives) {
-        if (archive.afterLoose) {
-            d.mountArchive(archive, limits);
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+        if (planned[i]->afterLoose) {
+            d.mountArchive(*planned[i], std::move(loaded[i]));
         }
     }
     if (d.archives.empty() && d.loose == 0) {

@@ -1,6 +1,11 @@
 #include "unpack/converter_call.hpp"
 
+#include "converter/cmdline.hpp"
+#include "converter/reporter.hpp"
+#include "converter/unpack.hpp"
+
 #include <charconv>
+#include <new>
 
 namespace kormalt::unpack {
 
@@ -167,6 +172,30 @@ ConverterOutcome runConverter(const std::filesystem::path& archive,
     if (!result.started) {
         port.showMessage(result.errorText);
     }
+    return outcome;
+}
+
+ConverterOutcome unpackInProcess(const std::filesystem::path& archive, std::string_view flag,
+                                 const ConverterWatch& watch, const ConverterJob& job,
+                                 const std::atomic<bool>& stop) {
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    const std::vector<std::string> args =
+        converterArguments(platform::pathToUtf8(archive), flag, separator, job);
+    converter::Reporter report([&watch](std::string_view line, bool isError) {
+        passOn(watch, std::string(line), isError);
+    });
+    ConverterOutcome outcome;
+    outcome.started = true;
+    try {
+        outcome.exitCode = converter::runConverter(args, report, &stop);
+    } catch (const std::bad_alloc&) {
+        report.error("not enough memory; the converter stopped");
+        outcome.exitCode = converter::kExitUnreadable;
+    } catch (const std::exception& e) {
+        report.error(std::string("the converter stopped: ") + e.what());
+        outcome.exitCode = converter::kExitUnreadable;
+    }
+    outcome.stopped = outcome.exitCode == converter::kExitStopped;
     return outcome;
 }
 

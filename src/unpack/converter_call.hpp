@@ -1,11 +1,13 @@
 #pragma once
 
-// One run of the archive converter over one archive.
+// One run of the archive converter over one archive: the carried program started, or its work
+// done in this process with the same command line.
 
 #include "edition/edition.hpp"
 #include "platform/platform.hpp"
 #include "userport/user_port.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -74,5 +76,17 @@ ConverterOutcome runConverter(const std::filesystem::path& archive,
                               const std::filesystem::path& converter, std::string_view flag,
                               UserPort& port, const ConverterWatch& watch = {},
                               const ConverterJob& job = {});
+
+} // namespace kormalt::unpack
+
+namespace kormalt::unpack {
+
+// The converter's work over `archive` in this process, with the arguments runConverter would
+// start it with: its lines reach the watch as the program's would, and `stop` (watch.shouldStop
+// is not asked) ends it between two files, as outcome.stopped. Nothing is started or written
+// besides the unpacked files.
+ConverterOutcome unpackInProcess(const std::filesystem::path& archive, std::string_view flag,
+                                 const ConverterWatch& watch, const ConverterJob& job,
+                                 const std::atomic<bool>& stop);
 
 } // namespace kormalt::unpack

@@ -227,7 +227,10 @@ ConverterOutcome UnpackRun::unpackArchive(std::size_t index, const std::string& 
     };
     watch.shouldStop = [this] { return m_cancel.load(); };
 
-    const ConverterOutcome result = runConverter(archive, converter, flag, m_port, watch, job);
+    // Without a converter file the converter's work is done here, with the same command line.
+    const ConverterOutcome result =
+        converter.empty() ? unpackInProcess(archive, flag, watch, job, m_cancel)
+                          : runConverter(archive, converter, flag, m_port, watch, job);
     m_observer->archiveFinished(index, name, result);
     return result;
 }
@@ -247,7 +250,7 @@ void UnpackRun::unpackWorkList(UnpackOutcome& outcome, const std::filesystem::pa
         std::string firstError;
         const ConverterOutcome result =
             unpackArchive(i, name, outcome.archives[i], converter, flag, job, firstError);
-        if (result.started) {
+        if (result.started && !converter.empty()) {
             ++outcome.converterStarts;
         }
         // A stop from outside may reach the converter before the run stops it (Ctrl+C goes to
@@ -295,17 +298,9 @@ UnpackOutcome UnpackRun::run() {
         outcome.end = RunEnd::Cancelled;
         return outcome;
     }
-    ConverterFileGuard removeConverter;
-    platform::WrittenFile written = writeConverter(folder);
-    outcome.converter = written.path;
-    removeConverter.hold(written);
-    // Without the converter every start would fail; and the listing is not filtered yet.
-    if (!converterReady(outcome.converter)) {
-        outcome.end = RunEnd::NoConverter;
-        return outcome;
-    }
-
-    if (auto order = mountOrderFor(m_settings.edition, folder, m_settings.configsOnly)) {
+    std::optional<MountOrder> order =
+        mountOrderFor(m_settings.edition, folder, m_settings.configsOnly);
+    if (order) {
         if (order->skipped != 0) {
             m_port.showNote("Архивов без конфигов и скриптов пропущено: " +
                             std::to_string(order->skipped) + ".");
@@ -326,6 +321,32 @@ UnpackOutcome UnpackRun::run() {
         for (const std::string& name : outcome.workList) {
             outcome.archives.push_back(folder / platform::pathFromUtf8(name));
         }
+    }
+
+    // "Конфиги" over a game folder in mount order: a few thousand small files, for which starting
+    // a program per archive would take longer than the unpacking itself. The converter's work is
+    // done in this process, and no converter file is written into the game folder.
+    if (order && m_settings.configsOnly) {
+        m_observer->workList(outcome.workList);
+        unpackWorkList(outcome, {});
+        return outcome;
+    }
+
+    if (m_cancel.load()) {
+        outcome.end = RunEnd::Cancelled;
+        return outcome;
+    }
+    ConverterFileGuard removeConverter;
+    platform::WrittenFile written = writeConverter(folder);
+    outcome.converter = written.path;
+    removeConverter.hold(written);
+    // Without the converter every start would fail.
+    if (!converterReady(outcome.converter)) {
+        outcome.end = RunEnd::NoConverter;
+        outcome.workList.clear();
+        outcome.archives.clear();
+        outcome.unpackFolder.clear();
+        return outcome;
     }
     m_observer->workList(outcome.workList);
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // One unpack run over a chosen game folder: its archives listed and filtered, the carried
-// converter written beside them and run once per archive, the converter removed again. The
+// converter written beside them and run once per archive, the converter removed again. A
+// "Конфиги" run over a game folder in the engine's mount order does the converter's work in this
+// process instead, archive by archive with the same command line, and writes no converter. The
 // folder is worked out before the run (gamefind::offeredUnpackFolder) and asked for by the
 // front-end; the run reports its steps to an observer and its progress to the UserPort, so it
 // can run on a worker thread of the window as well as in a terminal; cancel() may be called from
@@ -72,7 +74,7 @@ struct UnpackOutcome {
     // The archive whose converter cancel() stopped in the middle; empty when none was under way.
     std::string cutShort;
     std::filesystem::path converter; // where the converter was written; empty when it was not
-    std::size_t converterStarts = 0;
+    std::size_t converterStarts = 0; // starts of the converter program (none when done here)
     bool succeeded() const { return end == RunEnd::Finished && failed.empty(); }
 };
 
@@ -129,7 +131,8 @@ private:
     platform::WrittenFile writeConverter(const std::filesystem::path& folder);
     // Makes the written converter runnable; false when it is not there.
     bool converterReady(const std::filesystem::path& converter);
-    // Hands the work list to the converter one archive at a time until it ends or is cancelled.
+    // Hands the work list to the converter one archive at a time until it ends or is cancelled;
+    // with no converter file, does its work in this process.
     void unpackWorkList(UnpackOutcome& outcome, const std::filesystem::path& converter);
     // One converter run over work-list line `index`; `firstError` receives its first error line.
     ConverterOutcome unpackArchive(std::size_t index, const std::string& name,
