@@ -12,13 +12,15 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unicode/unistr.h>
-#include <unordered_map>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -240,58 +242,141 @@ std::string keyText(const std::vector<std::string>& parts) {
 // A Wine prefix's system.reg larger than this is not read: real ones are a few megabytes.
 constexpr std::uintmax_t kMaxSystemRegBytes = std::uintmax_t{128} << 20;
 
-// The file once read, with the place of each key's values: the lookups of one run read it once.
-struct RegFile {
-    std::string text;
-    bool win32 = false; // a 32-bit prefix has no Wow6432Node branch
-    struct Section {
-        std::size_t begin; // the first line after the key's own
-        std::size_t end;   // the start of the next key's line
-    };
-    std::unordered_map<std::string, Section> sections; // the first section of each key
-};
-
 // The key of a key line ("[Software\\Valve\\Steam] 1700000000") as keyText(keyParts()) of its
 // unescaped name gives it, without the steps between, for the usual line: ASCII, and no escape
 // but a doubled backslash. False for any other line, which takes the long way.
 bool plainKeyText(std::string_view line, std::string& out) {
-    out.clear();
+    // The key text is never longer than the line; written through a pointer, since a prefix has
+    // thousands of key lines.
+    out.resize(line.size());
+    char* const first = out.data();
+    char* to = first;
     bool inPart = false;
-    for (std::size_t p = 1; p < line.size(); ++p) {
-        const char c = line[p];
+    const char* const end = line.data() + line.size();
+    for (const char* p = line.data() + 1; p < end; ++p) {
+        const char c = *p;
         if (c == ']') {
             if (inPart) {
-                out.push_back('\\');
+                *to++ = '\\';
             }
+            out.resize(static_cast<std::size_t>(to - first));
             return true;
         }
         if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
         }
         if (c == '\\') {
-            if (p + 1 >= line.size() || line[p + 1] != '\\') {
+            if (p + 1 >= end || p[1] != '\\') {
                 return false;
             }
             ++p;
             if (inPart) {
-                out.push_back('\\');
+                *to++ = '\\';
                 inPart = false;
             }
             continue;
         }
-        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         inPart = true;
     }
     return false;
 }
 
-std::shared_ptr<const RegFile> indexSystemReg(std::string text) {
-    auto file = std::make_shared<RegFile>();
-    file->text = std::move(text);
-    file->win32 = file->text.find("\n#arch=win32") != std::string::npos;
-    const std::string_view all = file->text;
-    RegFile::Section* open = nullptr; // the section being read, closed by the next key's line
+// The key text of the key line that begins at `lineStart`, as keyText(keyParts()) of its
+// unescaped name gives it, in `key`; `at` moves past the line (and its continuation lines).
+void keyOfLine(std::string_view all, std::size_t lineStart, std::size_t& at, std::string& key) {
+    at = lineStart;
+    std::size_t end = all.find('\n', at);
+    if (end == std::string_view::npos) {
+        end = all.size();
+    }
+    std::string_view raw = all.substr(at, end - at);
+    while (!raw.empty() && raw.back() == '\r') {
+        raw.remove_suffix(1);
+    }
+    const bool continued = !raw.empty() && raw.back() == '\\';
+    if (!continued && plainKeyText(raw, key)) {
+        at = end + 1;
+        return;
+    }
+    const std::string line = logicalLine(all, at);
+    std::string name;
+    unescape(line, 1, ']', name);
+    key = keyText(keyParts(name));
+}
+
+// The file once read, with the place of each key's values: the lookups of one run read it once.
+// A prefix holds thousands of keys; the index is one array of the key lines' places by the hash
+// of their key texts, which are worked out again only where two hashes meet, so that indexing
+// takes no allocation per key.
+class RegFile {
+public:
+    struct Section {
+        std::size_t begin; // the first line after the key's own
+        std::size_t end;   // the start of the next key's line
+    };
+
+    explicit RegFile(std::string content);
+
+    const std::string& text() const { return m_text; }
+    bool win32() const { return m_win32; }
+    // The first section of a key; nullopt when the file has none.
+    std::optional<Section> findSection(std::string_view key) const;
+
+private:
+    // Offsets fit 32 bits: a larger file is not read (kMaxSystemRegBytes).
+    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t line = kFree; // where the key's line begins
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+
+    // The slot that holds `key`, or the free one where it would go.
+    std::size_t slotOf(std::string_view key, std::size_t hash, std::string& scratch) const;
+
+    std::string m_text;
+    bool m_win32 = false; // a 32-bit prefix has no Wow6432Node branch
+    std::vector<Slot> m_slots;
+};
+
+std::size_t RegFile::slotOf(std::string_view key, std::size_t hash, std::string& scratch) const {
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.line == kFree) {
+            return i;
+        }
+        if (slot.hash == hash) {
+            std::size_t after = 0;
+            keyOfLine(m_text, slot.line, after, scratch);
+            if (scratch == key) {
+                return i;
+            }
+        }
+    }
+}
+
+RegFile::RegFile(std::string content) : m_text(std::move(content)) {
+    m_win32 = m_text.find("\n#arch=win32") != std::string::npos;
+    const std::string_view all = m_text;
+    // Room for every line that opens with a bracket, at most three quarters full.
+    std::size_t lines = 1;
+    for (std::size_t at = 0; at < all.size();) {
+        lines += all[at] == '[' ? 1 : 0;
+        const std::size_t end = all.find('\n', at);
+        at = end == std::string_view::npos ? all.size() : end + 1;
+    }
+    std::size_t size = 16;
+    while (size * 3 < lines * 4) {
+        size *= 2;
+    }
+    m_slots.resize(size);
+
+    Slot* open = nullptr; // the section being read, closed by the next key's line
     std::string key;
+    std::string scratch;
     bool continued = false; // the line before ends with a backslash: this one goes on
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t lineStart = at;
@@ -310,24 +395,29 @@ std::shared_ptr<const RegFile> indexSystemReg(std::string text) {
             continue;
         }
         if (open) {
-            open->end = lineStart;
+            open->end = static_cast<std::uint32_t>(lineStart);
             open = nullptr;
         }
-        if (continued || !plainKeyText(raw, key)) {
-            at = lineStart;
-            const std::string line = logicalLine(all, at);
-            continued = false;
-            std::string name;
-            unescape(line, 1, ']', name);
-            key = keyText(keyParts(name));
-        }
-        auto [it, inserted] =
-            file->sections.try_emplace(key, RegFile::Section{std::min(at, all.size()), all.size()});
-        if (inserted) {
-            open = &it->second; // element addresses survive a rehash
+        keyOfLine(all, lineStart, at, key);
+        continued = false;
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        Slot& slot = m_slots[slotOf(key, hash, scratch)];
+        if (slot.line == kFree) {
+            slot = Slot{hash, static_cast<std::uint32_t>(lineStart),
+                        static_cast<std::uint32_t>(std::min(at, all.size())),
+                        static_cast<std::uint32_t>(all.size())};
+            open = &slot; // the array never grows
         }
     }
-    return file;
+}
+
+std::optional<RegFile::Section> RegFile::findSection(std::string_view key) const {
+    std::string scratch;
+    const Slot& slot = m_slots[slotOf(key, std::hash<std::string_view>{}(key), scratch)];
+    if (slot.line == kFree) {
+        return std::nullopt;
+    }
+    return Section{slot.begin, slot.end};
 }
 
 // The prefix's system.reg as read in this run; read again only when the file there changed.
@@ -358,7 +448,7 @@ std::shared_ptr<const RegFile> loadSystemReg(const fs::path& prefix) {
     } catch (const Error&) {
         return nullptr;
     }
-    cached = indexSystemReg(std::move(text));
+    cached = std::make_shared<const RegFile>(std::move(text));
     cachedPath = path.native();
     cachedStat = st;
     return cached;
@@ -372,13 +462,13 @@ struct RawValue {
 // Finds `value` in the section of `key`; nullopt when the key or the value is absent.
 std::optional<RawValue> findValue(const RegFile& file, const std::vector<std::string>& key,
                                   std::string_view value) {
-    const auto section = file.sections.find(keyText(key));
-    if (section == file.sections.end()) {
+    const std::optional<RegFile::Section> section = file.findSection(keyText(key));
+    if (!section) {
         return std::nullopt;
     }
     const std::string wanted = value.empty() ? std::string() : foldCase(value);
-    const std::string_view text = std::string_view(file.text).substr(0, section->second.end);
-    for (std::size_t at = section->second.begin; at < text.size();) {
+    const std::string_view text = std::string_view(file.text()).substr(0, section->end);
+    for (std::size_t at = section->begin; at < text.size();) {
         const std::string line = logicalLine(text, at);
         if (line.empty()) {
             continue;
@@ -463,7 +553,7 @@ std::optional<std::string> readMachineRegistryString(std::string_view key, std::
     }
     std::vector<std::string> parts = keyParts(key);
     std::optional<RawValue> raw = findValue(*file, parts, value);
-    if (!raw && file->win32) {
+    if (!raw && file->win32()) {
         // A 32-bit prefix keeps 32-bit programs' keys where 64-bit Windows shows them under
         // Wow6432Node.
         const std::string node = foldCase("Wow6432Node");
