@@ -168,7 +168,9 @@ std::optional<std::string> mountFolderOf(const ArchiveContents& contents,
     }
     std::string folder = *base;
     if (cut != std::string::npos) {
-        for (const std::string_view part : text::pathParts(point.substr(cut + 1))) {
+        // The parts are views into the text: it must outlive the loop.
+        const std::string rest = point.substr(cut + 1);
+        for (const std::string_view part : text::pathParts(rest)) {
             if (part == "..") {
                 reason = "точка входа архива \"" + point + "\" выходит из папки игры";
                 return std::nullopt;
