@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fuzzes the archive converter's decoders and the build's config reader and collector: builds the
-# libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, replays the
-# committed corpus, then fuzzes each target for a short while (KORMALT_FUZZ_SECONDS, default 20)
-# on a scratch copy of the corpus. A crash leaves its input in build/fuzz-converter/artifacts/
-# (build/fuzz-scan/artifacts/ for the collector) and fails the script.
+# Fuzzes the archive converter's decoders, the game's mounted view and the build's config reader
+# and collector: builds the libFuzzer targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, replays the committed corpus, then fuzzes each target for a short
+# while (KORMALT_FUZZ_SECONDS, default 20) on a scratch copy of the corpus. A crash leaves its
+# input in build/fuzz-converter/artifacts/ (build/fuzz-view/artifacts/ for the mounted view,
+# build/fuzz-scan/artifacts/ for the collector) and fails the script.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="$root/build/fuzz-converter"
@@ -99,17 +100,71 @@ for target in chunks table body; do
     rm -rf "$scratch"
 done
 
+# The whole platform layer, with ICU, for the targets that read through it.
+platform_out="$root/build/fuzz-platform"
+mkdir -p "$platform_out/obj"
+platform_sources=("$root"/src/platform/*.cpp "$root"/src/platform/posix/*.cpp)
+if [[ -d "$root/src/platform/common" ]]; then
+    platform_sources+=("$root"/src/platform/common/*.cpp)
+fi
+platform_stamp="$platform_out/obj/.stamp"
+if [[ ! -f "$platform_stamp" ]] || [[ -n "$(find "$root/src/platform" "$root/src/text" \
+        -newer "$platform_stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
+    rm -f "$platform_out"/obj/*.o
+    compile_in_lanes "$platform_out/obj" "${platform_sources[@]}"
+    touch "$platform_stamp"
+fi
+
+# The game's mounted view over scratch game folders written from each input
+# (tests/gamefiles/fuzz), with the converter's archive reader compiled above.
+view_out="$root/build/fuzz-view"
+view_corpus="$root/tests/data/gamefiles/fuzz/view"
+mkdir -p "$view_out/obj" "$view_out/artifacts"
+view_sources=("$root"/src/gamefiles/{fsgame,mounted_view}.cpp
+              "$root/tests/gamefiles/fuzz/fuzz_view.cpp")
+view_stamp="$view_out/obj/.stamp"
+if [[ ! -f "$view_stamp" ]] || [[ -n "$(find "$root/src/gamefiles" "$root/src/converter" \
+        "$root/src/platform" "$root/src/text" "$root/tests/gamefiles/fuzz" \
+        -newer "$view_stamp" -name '*.[ch]pp' | head -n 1)" ]]; then
+    rm -f "$view_out"/obj/*.o
+    compile_in_lanes "$view_out/obj" "${view_sources[@]}"
+    touch "$view_stamp"
+fi
+binary="$view_out/fuzz_view"
+archive_objects=()
+for name in archive_reader body chunks crc32 file_table lzhuf names table_crypto; do
+    archive_objects+=("$out/obj/converter_$name.o")
+done
+"$cxx" "${flags[@]}" -I"$root/tests/gamefiles" -fsanitize=fuzzer \
+    "$root/tests/gamefiles/fuzz/fuzz_view_main.cpp" "$view_out"/obj/*.o "${archive_objects[@]}" \
+    "$platform_out"/obj/*.o -llzo2 -licui18n -licuuc -pthread -o "$binary"
+echo "== fuzz_view: corpus replay"
+"$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=512 "$view_corpus" 2>&1 | tail -n 2
+scratch="$(mktemp -d)"
+cp "$view_corpus"/* "$scratch/"
+echo "== fuzz_view: ${seconds}s of fuzzing"
+# Each input is a game folder written to disk, so the inputs stay small; a view may take memory
+# in proportion to its archives only, as the converter's decoders may.
+# The scratch game folders go to memory where the system has a place for it.
+games="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
+if ! TMPDIR="$games" "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 -timeout=10 -max_len=8192 -print_final_stats=0 \
+    -artifact_prefix="$view_out/artifacts/view-" "$scratch" 2>"$view_out/fuzz_view.log"; then
+    tail -n 40 "$view_out/fuzz_view.log" >&2
+    echo "test-fuzz: fuzz_view failed; input kept in $view_out/artifacts/" >&2
+    status=1
+else
+    grep -E '^#[0-9]+.*DONE' "$view_out/fuzz_view.log" | tail -n 1 || true
+fi
+rm -rf "$scratch" "$games"
+
 # The config reader and collector over small trees held in memory (tests/buildjob/classic/fuzz),
 # built with the platform layer it reads through.
 scan_out="$root/build/fuzz-scan"
 scan_corpus="$root/tests/data/buildjob/classic/fuzz/collector"
 mkdir -p "$scan_out/obj" "$scan_out/artifacts"
-scan_sources=("$root"/src/buildjob/classic/{collector,scan_cache}.cpp "$root"/src/platform/*.cpp
-              "$root"/src/platform/posix/*.cpp
+scan_sources=("$root"/src/buildjob/classic/{collector,scan_cache}.cpp
               "$root/tests/buildjob/classic/fuzz/fuzz_collector.cpp")
-if [[ -d "$root/src/platform/common" ]]; then
-    scan_sources+=("$root"/src/platform/common/*.cpp)
-fi
 scan_stamp="$scan_out/obj/.stamp"
 if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/buildjob/classic" "$root/src/platform" \
         "$root/src/edition" "$root/src/userport" "$root/src/text" "$root/tests/buildjob/classic/fuzz" \
@@ -120,7 +175,7 @@ if [[ ! -f "$scan_stamp" ]] || [[ -n "$(find "$root/src/buildjob/classic" "$root
 fi
 binary="$scan_out/fuzz_collector"
 "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/buildjob/classic/fuzz/fuzz_collector_main.cpp" \
-    "$scan_out"/obj/*.o -licui18n -licuuc -pthread -o "$binary"
+    "$scan_out"/obj/*.o "$platform_out"/obj/*.o -licui18n -licuuc -pthread -o "$binary"
 echo "== fuzz_collector: corpus replay"
 "$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=256 "$scan_corpus" 2>&1 | tail -n 2
 scratch="$(mktemp -d)"
