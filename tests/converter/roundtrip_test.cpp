@@ -3,8 +3,11 @@
 #include "converter/archive_reader.hpp"
 #include "converter/chunks.hpp"
 #include "converter/names.hpp"
+#include "converter/reporter.hpp"
+#include "converter/unpack.hpp"
 #include "test_support.hpp"
 
+#include <atomic>
 #include <cstdlib>
 
 using namespace kormalt::converter;
@@ -275,6 +278,65 @@ TEST(RoundTrip, ProgressLinesCountFilesEveryFewHundredAndEndAtTheTotal) {
     EXPECT_EQ(progress, (std::vector<std::string>{"progress 0 600", "progress 256 600",
                                                   "progress 512 600", "progress 600 600"}));
     EXPECT_EQ(readFile(tmp / "out/many/f599.txt"), bytesOf("599"));
+}
+
+// A program that does the converter's work in its own process gets the very lines the program
+// writes, one call each, and can stop it between two files.
+TEST(RoundTrip, InProcessRunsGiveTheProgramsLinesAndStopBetweenFiles) {
+    TempFolder tmp;
+    ArchiveBuilder b;
+    b.header = "[header]\r\nentry_point = gamedata\r\n";
+    for (int i = 0; i < 300; ++i) {
+        b.addFile("scripts\\s" + std::to_string(i) + ".script", prose(100 + i, 7u), i % 2 == 0);
+    }
+    const std::size_t wrongSum = b.addFile("scripts\\sum.script", bytesOf("short"));
+    b.record(wrongSum).crc ^= 1; // a warning on standard error too
+    writeFile(tmp / "a.db", b.build());
+    const auto args = [&](const char* out) {
+        return std::vector<std::string>{"-unpack", (tmp / "a.db").string(), "-xdb",
+                                        "-dir",    (tmp / out).string(),    "-threads",
+                                        "1"};
+    };
+    const RunResult program = runArgs(args("by-program"));
+    ASSERT_EQ(program.status, 0) << program.err;
+
+    std::string out;
+    std::string err;
+    Reporter lines([&](std::string_view line, bool isError) {
+        (isError ? err : out).append(line).push_back('\n');
+    });
+    ASSERT_EQ(runConverter(args("in-process"), lines), 0) << err;
+    const std::string folderOf = (tmp / "by-program").string();
+    const std::string folderHere = (tmp / "in-process").string();
+    std::string expected = program.out;
+    for (std::size_t at = expected.find(folderOf); at != std::string::npos;
+         at = expected.find(folderOf, at + folderHere.size())) {
+        expected.replace(at, folderOf.size(), folderHere);
+    }
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(err, program.err);
+    EXPECT_NE(err.find("warning: "), std::string::npos);
+    EXPECT_EQ(snapshot(tmp / "in-process"), snapshot(tmp / "by-program"));
+
+    // The stop is seen before the next file is begun; what was written is whole.
+    std::atomic<bool> stop{false};
+    std::size_t progressLines = 0;
+    Reporter stopping([&](std::string_view line, bool) {
+        if (line.rfind("progress ", 0) == 0 && ++progressLines == 2) {
+            stop.store(true); // at 256 of 301
+        }
+    });
+    EXPECT_EQ(runConverter(args("stopped"), stopping, &stop), kExitStopped);
+    std::size_t written = 0;
+    for (const auto& [name, bytes] : snapshot(tmp / "stopped")) {
+        if (name.back() != '/') {
+            ++written;
+            EXPECT_EQ(bytes, readFile(tmp / "by-program" / name)) << name;
+        }
+    }
+    EXPECT_GE(written, 256u);
+    EXPECT_LT(written, 301u);
+    EXPECT_EQ(leftoverTemporaryFiles(tmp.path()), std::vector<std::string>{});
 }
 
 TEST(RoundTrip, PackRefusesTreesTheGameCannotHoldAndWritesNothing) {

@@ -1,5 +1,6 @@
 // The unpack run with the fake converter standing in for the carried one.
 
+#include "converter/archive_builder.hpp"
 #include "platform/platform.hpp"
 #include "recording_observer.hpp"
 #include "support/fake_converter.hpp"
@@ -367,6 +368,106 @@ TEST_F(UnpackRunTest, AConverterStoppedFromOutsideIsNamedAsCutShort) {
     EXPECT_EQ(outcome.failureReasons[0],
               "конвертер прерван (код 137), архив распакован не до конца");
     EXPECT_THAT(said(outcome).back(), HasSubstr("gamedata.db0: конвертер прерван"));
+}
+
+// "Конфиги" over a game folder in mount order: the converter's work is done in this process, so
+// no converter is written; the log, the progress and a cancel are those of a converter run.
+class ConfigsRunTest : public UnpackRunTest {
+protected:
+    void SetUp() override {
+        UnpackRunTest::SetUp();
+        writeFile(game() / "fsgame.ltx",
+                  "$arch_dir$ = false| false| $fs_root$\r\n"
+                  "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
+                  "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
+                  "$game_data$ = false| true| $fs_root$| gamedata\\\r\n");
+        pack("resources/configs.db", {{"configs\\system.ltx", "resources"},
+                                      {"scripts\\a.script", "a"},
+                                      {"textures\\t.dds", "dds"}});
+        pack("resources/resources.db0", {{"textures\\u.dds", "dds"}});
+        pack("patches/xpatch_02.db", {{"configs\\system.ltx", "patch"}});
+    }
+    void pack(const std::string& archive,
+              std::initializer_list<std::pair<std::string, std::string>> files) {
+        converter::testing::ArchiveBuilder b;
+        b.header = "[header]\r\nentry_point = $fs_root$\\gamedata\\\r\n";
+        for (const auto& [name, text] : files) {
+            b.addFile(name, converter::testing::bytesOf(text), true);
+        }
+        const converter::Bytes bytes = b.build();
+        writeFile(game() / archive,
+                  std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+    UnpackOutcome runConfigs(UnpackObserver& watching) {
+        UnpackRun run({Edition::CoP, true, game() / "resources", true}, port, &watching);
+        m_running = &run;
+        run.setConverterWriter([this](const fs::path& target) {
+            ++m_writes;
+            return fakeConverter()(target);
+        });
+        UnpackOutcome outcome = run.run();
+        m_running = nullptr;
+        return outcome;
+    }
+    static std::string native(const std::string& name) {
+        return platform::pathToUtf8(platform::pathFromUtf8(name).make_preferred());
+    }
+    fs::path unpacked() const { return game() / "resources" / "gamedataUnpack"; }
+
+    UnpackRun* m_running = nullptr;
+    int m_writes = 0;
+};
+
+TEST_F(ConfigsRunTest, TheConvertersWorkIsDoneHereArchiveByArchiveWithoutAConverterFile) {
+    const UnpackOutcome outcome = runConfigs(observer);
+    ASSERT_TRUE(outcome.succeeded())
+        << (outcome.failureReasons.empty() ? std::string() : outcome.failureReasons.front());
+    const std::vector<std::string> order{native("resources/configs.db"),
+                                         native("patches/xpatch_02.db")};
+    EXPECT_EQ(outcome.workList, order);
+    EXPECT_EQ(observer.lists.back(), order);
+    EXPECT_EQ(observer.started, order);
+    EXPECT_EQ(port.notes,
+              std::vector<std::string>{"Архивов без конфигов и скриптов пропущено: 1."});
+    EXPECT_EQ(m_writes, 0);
+    EXPECT_EQ(outcome.converterStarts, 0u);
+    EXPECT_TRUE(outcome.converter.empty());
+    // The converter's own progress lines, archive by archive.
+    EXPECT_EQ(observer.progress,
+              (std::vector<std::pair<long long, long long>>{{0, 2}, {2, 2}, {0, 1}, {1, 1}}));
+    EXPECT_EQ(port.steps,
+              (std::vector<ProgressStep>{{0, 2, ""}, {1, 2, order[0]}, {2, 2, order[1]}}));
+    std::map<std::string, std::string> tree = treeOf(unpacked());
+    std::erase_if(tree, [](const auto& item) { return item.first.back() == '/'; });
+    EXPECT_EQ(tree, (std::map<std::string, std::string>{{"configs/system.ltx", "patch"},
+                                                        {"scripts/a.script", "a"}}));
+    for (const auto& [name, bytes] : treeOf(game())) {
+        EXPECT_EQ(name.find("converter"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".kormalt-"), std::string::npos) << name;
+    }
+}
+
+TEST_F(ConfigsRunTest, ACancelStopsTheRunBetweenFilesAndNamesTheArchiveCutShort) {
+    struct CancelOnStart : RecordingObserver {
+        UnpackRun** run = nullptr;
+        void archiveStarted(std::size_t index, const std::string& name) override {
+            RecordingObserver::archiveStarted(index, name);
+            (*run)->cancel();
+        }
+    } cancelling;
+    cancelling.run = &m_running;
+    const UnpackOutcome outcome = runConfigs(cancelling);
+    EXPECT_EQ(outcome.end, RunEnd::Cancelled);
+    EXPECT_EQ(outcome.cutShort, native("resources/configs.db"));
+    EXPECT_TRUE(outcome.failed.empty());
+    EXPECT_EQ(cancelling.started, std::vector<std::string>{native("resources/configs.db")});
+    EXPECT_EQ(said(outcome).back(),
+              std::string(kCancelledText) + "\n\nАрхив " + native("resources/configs.db") +
+                  " распакован не до конца: записанные из него файлы целы, остальные не "
+                  "распакованы.");
+    for (const auto& [name, bytes] : treeOf(unpacked())) {
+        EXPECT_EQ(name.back(), '/') << "no file is begun after the cancel: " << name;
+    }
 }
 
 } // namespace
