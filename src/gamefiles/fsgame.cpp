@@ -2,6 +2,8 @@
 
 #include "text/ascii.hpp"
 
+#include <algorithm>
+
 namespace kormalt::gamefiles {
 
 namespace {
@@ -124,6 +126,18 @@ FsGame parseFsGame(std::string_view text) {
         if (!root) {
             out.notes.push_back(where + "папка \"" + std::string(parts[2]) +
                                 "\" не задана выше или лежит вне папки игры, строка пропущена");
+            continue;
+        }
+        // A control character is in no folder's name; a NUL would even cut the path short where
+        // the system reads it, and a scan of that folder would find the game folder over and over.
+        const std::string_view sub = parts.size() >= 4 ? parts[3] : std::string_view();
+        if (const auto control =
+                std::find_if(sub.begin(), sub.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+            control != sub.end()) {
+            out.notes.push_back(where + "в пути есть управляющий символ (код " +
+                                std::to_string(static_cast<unsigned char>(*control)) +
+                                "), строка пропущена");
             continue;
         }
         const std::optional<std::string> add =

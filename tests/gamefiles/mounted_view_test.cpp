@@ -17,6 +17,8 @@
 namespace kormalt::gamefiles {
 namespace {
 
+using namespace std::string_view_literals;
+
 using converter::Bytes;
 using converter::TableKey;
 using converter::testing::ArchiveBuilder;
@@ -84,12 +86,16 @@ TEST(FsGame, LinesResolveThroughEarlierAliasesAndStayInsideTheGame) {
                                   "$bad$ = false| false| $fs_root$| ..\\outside\\\n"
                                   "$orphan$ = false| false| $nowhere$| x\\\n"
                                   "$short$ = false| false\n"
-                                  "$game_data$ = false| true| $fs_root$| other\\\n");
+                                  "$game_data$ = false| true| $fs_root$| other\\\n"
+                                  "$nul$ = true| false| $fs_root$| a\0b\\\n"
+                                  "$tab$ = true| false| $fs_root$| a\tb\\\n"sv);
     ASSERT_EQ(fs.lines.size(), 2u);
     EXPECT_EQ(fs.gamedataFolder(), "gamedata/");
     EXPECT_EQ(fs.folderOf("$GAME_CONFIG$"), "gamedata/configs/");
     EXPECT_TRUE(fs.lines[1].recurse);
-    EXPECT_EQ(fs.notes.size(), 4u); // outside, orphan, short, repeated
+    // outside, orphan, short, repeated, and the two with a control character in the path
+    ASSERT_EQ(fs.notes.size(), 6u);
+    EXPECT_NE(fs.notes[4].find("управляющий символ (код 0)"), std::string::npos) << fs.notes[4];
 }
 
 TEST(MountedView, PatchesBeatResourcesAndLooseFilesBeatBothInTheEnginesOrder) {
