@@ -256,6 +256,51 @@ TEST_F(SafeWrite, DeferredWritesSkipOnlyTheFlush) {
     EXPECT_EQ(namesIn(target.parent_path()), std::vector<std::string>{"a.dds"});
 }
 
+// In a folder the program has just made (the unpack's case), where the system can, the file has
+// no name at all until it is complete; it still appears whole or not at all, leaves nothing
+// behind when it fails, and replaces what came to its name after all.
+TEST_F(SafeWrite, AFileInAFolderJustMadeAppearsWholeAtCommitOnly) {
+    const fs::path folder = in("gamedataUnpack/configs");
+    fs::create_directories(folder);
+    platform::FileWriter::Options options;
+    options.durability = platform::FileWriter::Durability::Deferred;
+    options.folderIsNew = true;
+    const fs::path target = folder / "system.ltx";
+    {
+        platform::FileWriter writer(target, options);
+        writer.write("first, ");
+        writer.write("second");
+        EXPECT_FALSE(fs::exists(target));
+        const platform::WrittenFile written = writer.commit();
+        EXPECT_EQ(written.sha256, platform::sha256Hex("first, second"));
+        EXPECT_NE(written.fileNumber, 0u);
+    }
+    EXPECT_EQ(contentOf(target), "first, second");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"system.ltx"});
+
+    {
+        platform::FileWriter dropped(folder / "dropped.ltx", options);
+        dropped.write("never committed");
+    }
+    platform::WriteFaults faults;
+    faults.failRename = true;
+    platform::setWriteFaultsForTests(faults);
+    EXPECT_TRUE(fileErrorOf([&] {
+        platform::FileWriter failing(folder / "failing.ltx", options);
+        failing.write("never named");
+        failing.commit();
+    }));
+    platform::clearWriteFaultsForTests();
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"system.ltx"});
+
+    // The caller was wrong about the folder: the file there is replaced as by any other write.
+    platform::FileWriter again(target, options);
+    again.write("replaced");
+    again.commit();
+    EXPECT_EQ(contentOf(target), "replaced");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"system.ltx"});
+}
+
 TEST_F(SafeWrite, AFailedStreamingWriteEndsTheWriter) {
     platform::WriteFaults faults;
     faults.failAfterBytes = 10;

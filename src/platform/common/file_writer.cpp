@@ -60,6 +60,12 @@ struct FileWriter::State {
     }
 
     void makeTemporary() {
+        // In a folder this program has just made nothing can stand at the target, and a file
+        // without a name needs neither a place in the list a stop removes nor the rename: it is
+        // put under its name whole at commit. Unpacks write thousands of files so.
+        if (options.folderIsNew && system.createUnnamed() == 0) {
+            return;
+        }
         // A name left by another process (one that was killed outright) is skipped, not reused.
         for (int attempt = 0;; ++attempt) {
             const std::string name = detail::temporaryName();

@@ -34,6 +34,10 @@ public:
     TargetLook look();
     // Makes the temporary file `name` in the folder, never over anything that holds the name.
     int create(const std::string& name);
+    // Makes the file without any name in the folder, where the system can put one under its
+    // name once it is complete (Linux); a crash then leaves nothing behind. Not 0: the system
+    // cannot, and create() is used instead.
+    int createUnnamed();
     static bool nameTaken(int code);
     // The temporary file's path, as a stop handler removes it.
     const std::filesystem::path& temporaryPath() const { return m_temporaryPath; }
@@ -61,6 +65,8 @@ private:
     std::filesystem::path m_temporaryPath;
     std::filesystem::path::string_type m_name;      // the target's name in its folder
     std::filesystem::path::string_type m_temporary; // set while the temporary file exists
+    bool m_withoutName = false;                     // made by createUnnamed, not yet named
+    std::intptr_t m_unnamed = -1; // POSIX: a descriptor of it kept open after close()
     std::optional<unsigned> m_keptPermissions;
 };
 

@@ -13,6 +13,7 @@
 #include "text/ascii.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -326,6 +327,9 @@ namespace detail {
 
 WriterSystem::~WriterSystem() {
     close();
+    if (m_unnamed >= 0) {
+        ::close(static_cast<int>(m_unnamed));
+    }
     if (m_folder >= 0) {
         ::close(static_cast<int>(m_folder));
     }
@@ -379,6 +383,57 @@ int WriterSystem::create(const std::string& name) {
     m_temporary = name;
     m_temporaryPath = m_target.has_parent_path() ? m_target.parent_path() / name : fs::path(name);
     return 0;
+}
+
+namespace {
+
+// Whether linkat may name an open file by its descriptor alone (AT_EMPTY_PATH), which takes a
+// privilege on most systems; without it the descriptor's entry in /proc names it. Once refused,
+// it is not asked again.
+std::atomic<bool> g_emptyPathRefused{false};
+
+// Gives the unnamed open file `fd` the name `name` in `folder`, never over anything there.
+int linkUnnamed(int fd, int folder, const char* name) {
+#ifdef AT_EMPTY_PATH
+    if (!g_emptyPathRefused.load(std::memory_order_relaxed)) {
+        if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) {
+            return 0;
+        }
+        if (errno != ENOENT && errno != EPERM && errno != EACCES && errno != EINVAL) {
+            return errno;
+        }
+        g_emptyPathRefused.store(true, std::memory_order_relaxed);
+    }
+#endif
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, path, folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// Whether this process can name unnamed files through /proc, asked once.
+bool procNamesDescriptors() {
+    static const bool available = ::access("/proc/self/fd", X_OK) == 0;
+    return available;
+}
+
+} // namespace
+
+int WriterSystem::createUnnamed() {
+#ifdef O_TMPFILE
+    if (!procNamesDescriptors() && g_emptyPathRefused.load(std::memory_order_relaxed)) {
+        return ENOTSUP;
+    }
+    const int fd =
+        ::openat(static_cast<int>(m_folder), ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    m_file = fd;
+    m_withoutName = true;
+    return 0;
+#else
+    return ENOTSUP;
+#endif
 }
 
 bool WriterSystem::nameTaken(int code) {
@@ -444,11 +499,39 @@ int WriterSystem::close() {
     }
     const int fd = static_cast<int>(m_file);
     m_file = -1;
+    if (m_withoutName && m_unnamed < 0) {
+        // A file without a name is only reached through its descriptor: a copy of it stays open
+        // until the file is named, while closing this one still tells of a late write failure.
+        m_unnamed = ::dup(fd);
+        if (m_unnamed < 0) {
+            const int code = errno;
+            ::close(fd);
+            return code;
+        }
+    }
     return ::close(fd) != 0 && errno != EINTR ? errno : 0;
 }
 
 int WriterSystem::moveIntoPlace(bool replace, bool) {
     const int folder = static_cast<int>(m_folder);
+    if (m_unnamed >= 0) {
+        const int file = static_cast<int>(m_unnamed);
+        int code = linkUnnamed(file, folder, m_name.c_str());
+        if (code == EEXIST && replace) {
+            // Something came to the name after all: the file is named as a temporary one, which
+            // then replaces it as every other write does.
+            const std::string temporary = temporaryName();
+            code = linkUnnamed(file, folder, temporary.c_str());
+            if (code == 0 && ::renameat(folder, temporary.c_str(), folder, m_name.c_str()) != 0) {
+                code = errno;
+                ::unlinkat(folder, temporary.c_str(), 0);
+            }
+        }
+        ::close(file);
+        m_unnamed = -1;
+        m_withoutName = false;
+        return code;
+    }
     const bool moved = replace
                            ? ::renameat(folder, m_temporary.c_str(), folder, m_name.c_str()) == 0
                            : renameWithoutReplacing(folder, m_temporary.c_str(), m_name.c_str());
@@ -468,6 +551,12 @@ void WriterSystem::settle(WrittenFile&, bool flushed) noexcept {
 }
 
 void WriterSystem::removeTemporary() noexcept {
+    // A file without a name is gone with its last descriptor.
+    if (m_unnamed >= 0) {
+        ::close(static_cast<int>(m_unnamed));
+        m_unnamed = -1;
+    }
+    m_withoutName = false;
     if (!m_temporary.empty() && m_folder >= 0) {
         ::unlinkat(static_cast<int>(m_folder), m_temporary.c_str(), 0);
     }

@@ -429,6 +429,11 @@ TargetLook WriterSystem::look() {
     return look;
 }
 
+int WriterSystem::createUnnamed() {
+    // Windows has no file without a name that could be given one later.
+    return ERROR_NOT_SUPPORTED;
+}
+
 int WriterSystem::create(const std::string& name) {
     const fs::path temporary = m_full.parent_path() / name;
     // Shared for deletion, so that a stop can remove the name while the file is open.
