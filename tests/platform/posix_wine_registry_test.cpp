@@ -264,18 +264,22 @@ TEST(WineRegistryPrefix, TheFileIsReadOncePerRunUntilItChanges) {
 }
 
 // Key lines of every spelling name the same keys: escapes, letters outside ASCII, empty parts,
-// and a key line continued on the next.
+// and a key line continued on the next. Only a key's first section counts, and a key is no
+// other one that begins with it.
 TEST(WineRegistryPrefix, KeyLinesOfEverySpellingAreFound) {
     TempFolder temp;
     const fs::path prefix = temp.path() / "prefix";
     fs::create_directories(prefix);
     std::ofstream(prefix / "system.reg", std::ios::binary)
         << "WINE REGISTRY Version 2\n\n"
+           "[Software\\\\Vendor\\\\Plainer] 1\n\"A\"=\"longer\"\n\"B\"=\"longer\"\n\n"
+           "[Software\\\\Vendor\\\\Twice] 1\n\"A\"=\"first\"\n\n"
            "[Software\\\\\\\\Vendor\\\\Plain\\\\] 1\n\"A\"=\"one\"\n\n"
            "[Software\\\\Vendor\\\\\\x0418\\x0433\\x0440\\x0430] 1\n\"A\"=\"two\"\n\n"
            "[Software\\\\Vendor\\\\\xD0\x9C\xD0\xB5\xD0\xBD\xD1\x8E] 1\n\"A\"=\"three\"\n\n"
            "[Software\\\\Vendor\\\\\\\n  Continued] 1\n\"A\"=\"four\"\n\n"
-           "[Software\\\\Vendor\\\\Br\\]acket] 1\n\"A\"=\"five\"\n";
+           "[Software\\\\Vendor\\\\Br\\]acket] 1\n\"A\"=\"five\"\n\n"
+           "[SOFTWARE\\\\VENDOR\\\\TWICE] 1\n\"A\"=\"second\"\n\"B\"=\"later\"\n";
     ScopedEnv env("WINEPREFIX", prefix.string());
     auto read = [](const std::string& key) {
         return platform::readMachineRegistryString(key, "a");
@@ -285,6 +289,8 @@ TEST(WineRegistryPrefix, KeyLinesOfEverySpellingAreFound) {
     EXPECT_EQ(read("Software\\Vendor\\" + std::string("МЕНЮ")), "three");
     EXPECT_EQ(read("Software\\Vendor\\Continued"), "four");
     EXPECT_EQ(read("Software\\Vendor\\Br]acket"), "five");
+    EXPECT_EQ(read("Software\\Vendor\\Twice"), "first");
+    EXPECT_EQ(platform::readMachineRegistryString("Software\\Vendor\\Twice", "b"), std::nullopt);
 }
 
 } // namespace

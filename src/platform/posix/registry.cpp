@@ -305,10 +305,46 @@ void keyOfLine(std::string_view all, std::size_t lineStart, std::size_t& at, std
     key = keyText(keyParts(name));
 }
 
-// The file once read, with the place of each key's values: the lookups of one run read it once.
-// A prefix holds thousands of keys; the index is one array of the key lines' places by the hash
-// of their key texts, which are worked out again only where two hashes meet, so that indexing
-// takes no allocation per key.
+// Whether the usual key line `line` (as plainKeyText takes it) names `key` (a key text); nullopt
+// for any other line, which takes the long way. Compared character by character, so that most
+// lines are told apart after a few.
+std::optional<bool> plainLineNames(std::string_view line, std::string_view key) {
+    std::size_t k = 0;
+    bool inPart = false;
+    const auto next = [&](char c) { return k < key.size() && key[k++] == c; };
+    for (std::size_t p = 1; p < line.size(); ++p) {
+        const char c = line[p];
+        if (c == ']') {
+            return (!inPart || next('\\')) && k == key.size();
+        }
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return std::nullopt;
+        }
+        if (c == '\\') {
+            if (p + 1 >= line.size() || line[p + 1] != '\\') {
+                return std::nullopt;
+            }
+            ++p;
+            if (inPart) {
+                // An ASCII prefix that differs differs on the long way too.
+                if (!next('\\')) {
+                    return false;
+                }
+                inPart = false;
+            }
+            continue;
+        }
+        if (!next(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) {
+            return false;
+        }
+        inPart = true;
+    }
+    return std::nullopt;
+}
+
+// The file once read, with the places of its key lines: the lookups of one run read it once. A
+// lookup compares the key lines with the key it wants, most of them after a few characters,
+// rather than working out and indexing thousands of key texts of which a run wants a few.
 class RegFile {
 public:
     struct Section {
@@ -324,59 +360,16 @@ public:
     std::optional<Section> findSection(std::string_view key) const;
 
 private:
-    // Offsets fit 32 bits: a larger file is not read (kMaxSystemRegBytes).
-    static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
-    struct Slot {
-        std::size_t hash = 0;
-        std::uint32_t line = kFree; // where the key's line begins
-        std::uint32_t begin = 0;
-        std::uint32_t end = 0;
-    };
-
-    // The slot that holds `key`, or the free one where it would go.
-    std::size_t slotOf(std::string_view key, std::size_t hash, std::string& scratch) const;
-
     std::string m_text;
     bool m_win32 = false; // a 32-bit prefix has no Wow6432Node branch
-    std::vector<Slot> m_slots;
+    // Where each key line begins; offsets fit 32 bits, a larger file is not read
+    // (kMaxSystemRegBytes).
+    std::vector<std::uint32_t> m_keyLines;
 };
-
-std::size_t RegFile::slotOf(std::string_view key, std::size_t hash, std::string& scratch) const {
-    const std::size_t mask = m_slots.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = m_slots[i];
-        if (slot.line == kFree) {
-            return i;
-        }
-        if (slot.hash == hash) {
-            std::size_t after = 0;
-            keyOfLine(m_text, slot.line, after, scratch);
-            if (scratch == key) {
-                return i;
-            }
-        }
-    }
-}
 
 RegFile::RegFile(std::string content) : m_text(std::move(content)) {
     m_win32 = m_text.find("\n#arch=win32") != std::string::npos;
     const std::string_view all = m_text;
-    // Room for every line that opens with a bracket, at most three quarters full.
-    std::size_t lines = 1;
-    for (std::size_t at = 0; at < all.size();) {
-        lines += all[at] == '[' ? 1 : 0;
-        const std::size_t end = all.find('\n', at);
-        at = end == std::string_view::npos ? all.size() : end + 1;
-    }
-    std::size_t size = 16;
-    while (size * 3 < lines * 4) {
-        size *= 2;
-    }
-    m_slots.resize(size);
-
-    Slot* open = nullptr; // the section being read, closed by the next key's line
-    std::string key;
-    std::string scratch;
     bool continued = false; // the line before ends with a backslash: this one goes on
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t lineStart = at;
@@ -391,33 +384,48 @@ RegFile::RegFile(std::string content) : m_text(std::move(content)) {
             raw.remove_suffix(1);
         }
         continued = !raw.empty() && raw.back() == '\\';
-        if (!header) {
-            continue;
-        }
-        if (open) {
-            open->end = static_cast<std::uint32_t>(lineStart);
-            open = nullptr;
-        }
-        keyOfLine(all, lineStart, at, key);
-        continued = false;
-        const std::size_t hash = std::hash<std::string_view>{}(key);
-        Slot& slot = m_slots[slotOf(key, hash, scratch)];
-        if (slot.line == kFree) {
-            slot = Slot{hash, static_cast<std::uint32_t>(lineStart),
-                        static_cast<std::uint32_t>(std::min(at, all.size())),
-                        static_cast<std::uint32_t>(all.size())};
-            open = &slot; // the array never grows
+        if (header) {
+            m_keyLines.push_back(static_cast<std::uint32_t>(lineStart));
+            // A key line continued takes its next lines with it.
+            std::size_t after = 0;
+            if (continued) {
+                std::string ignored;
+                keyOfLine(all, lineStart, after, ignored);
+                at = after;
+                continued = false;
+            }
         }
     }
 }
 
 std::optional<RegFile::Section> RegFile::findSection(std::string_view key) const {
+    const std::string_view all = m_text;
     std::string scratch;
-    const Slot& slot = m_slots[slotOf(key, std::hash<std::string_view>{}(key), scratch)];
-    if (slot.line == kFree) {
-        return std::nullopt;
+    for (std::size_t i = 0; i < m_keyLines.size(); ++i) {
+        const std::size_t lineStart = m_keyLines[i];
+        std::size_t end = all.find('\n', lineStart);
+        if (end == std::string_view::npos) {
+            end = all.size();
+        }
+        std::string_view raw = all.substr(lineStart, end - lineStart);
+        while (!raw.empty() && raw.back() == '\r') {
+            raw.remove_suffix(1);
+        }
+        std::size_t begin = end + 1;
+        std::optional<bool> names;
+        if (raw.empty() || raw.back() != '\\') {
+            names = plainLineNames(raw, key);
+        }
+        if (!names) {
+            keyOfLine(all, lineStart, begin, scratch);
+            names = scratch == key;
+        }
+        if (*names) {
+            const std::size_t next = i + 1 < m_keyLines.size() ? m_keyLines[i + 1] : all.size();
+            return Section{std::min(begin, all.size()), next};
+        }
     }
-    return Section{slot.begin, slot.end};
+    return std::nullopt;
 }
 
 // The prefix's system.reg as read in this run; read again only when the file there changed.
