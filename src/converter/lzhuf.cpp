@@ -176,14 +176,16 @@ private:
 class BitReader {
 public:
     explicit BitReader(std::span<const std::uint8_t> bits) : m_bits(bits) {}
+    // The next bit, most significant of each byte first; a table of thousands of names takes
+    // millions, so the current byte is kept rather than looked up for each.
     unsigned bit() {
-        const std::size_t byte = m_position >> 3;
-        unsigned value = 0;
-        if (byte < m_bits.size()) {
-            value = (m_bits[byte] >> (7 - (m_position & 7))) & 1;
+        if (m_left == 0) {
+            m_byte = m_next < m_bits.size() ? m_bits[m_next] : 0;
+            ++m_next;
+            m_left = 8;
         }
-        ++m_position;
-        return value;
+        --m_left;
+        return (m_byte >> m_left) & 1u;
     }
     unsigned bits(int count) {
         unsigned v = 0;
@@ -193,11 +195,13 @@ public:
         return v;
     }
     // The game's reader pads with zero bits; a sound stream never needs more than its last byte.
-    bool overrun() const { return m_position > m_bits.size() * 8; }
+    bool overrun() const { return m_next * 8 - m_left > m_bits.size() * 8; }
 
 private:
     std::span<const std::uint8_t> m_bits;
-    std::size_t m_position = 0;
+    std::size_t m_next = 0; // the byte after the current one
+    unsigned m_byte = 0;
+    unsigned m_left = 0; // bits of the current byte not yet taken
 };
 
 // The binary search trees of the encoder: one tree per first byte over the strings that start

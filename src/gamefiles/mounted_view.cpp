@@ -410,8 +410,12 @@ struct MountedView::Data {
     std::size_t loose = 0;
 
     std::vector<std::string> only; // MountLimits::onlyFolders, lower-case
+    // `topFolder` in any case.
     bool wanted(std::string_view topFolder) const {
-        return only.empty() || std::find(only.begin(), only.end(), topFolder) != only.end();
+        return only.empty() ||
+               std::any_of(only.begin(), only.end(), [topFolder](const std::string& folder) {
+                   return text::equalsNoCaseAscii(folder, topFolder);
+               });
     }
 
     void mountArchive(const PlannedArchive& planned, LoadedArchive loaded);
@@ -452,17 +456,18 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, LoadedArchiv
     };
     converter::SafeName safe;
     std::vector<TableEntry> kept;
-    std::string top;
     for (TableEntry& e : contents.entries) {
         if (e.isFolder()) {
             continue;
         }
-        // The first folder below gamedata, for topFolders and onlyFolders.
-        top = prefix.empty() ? e.name.substr(0, e.name.find_first_of("\\/")) : prefix;
-        top = text::lowerAscii(top.substr(0, top.find_first_of("\\/")));
-        if (std::find(mounted.topFolders.begin(), mounted.topFolders.end(), top) ==
-            mounted.topFolders.end()) {
-            mounted.topFolders.push_back(top);
+        // The first folder below gamedata, for topFolders and onlyFolders; looked at in place,
+        // since a game's table holds tens of thousands of names.
+        std::string_view top = prefix.empty() ? std::string_view(e.name) : std::string_view(prefix);
+        top = top.substr(0, top.find_first_of("\\/"));
+        if (std::none_of(
+                mounted.topFolders.begin(), mounted.topFolders.end(),
+                [top](const std::string& known) { return text::equalsNoCaseAscii(known, top); })) {
+            mounted.topFolders.push_back(text::lowerAscii(std::string(top)));
         }
         if (!wanted(top)) {
             continue;
