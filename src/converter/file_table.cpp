@@ -5,6 +5,18 @@ namespace kormalt::converter {
 bool parseFileTable(std::span<const std::uint8_t> table, std::vector<TableEntry>& entries,
                     std::string& error) {
     entries.clear();
+    // The records counted first, so that the entries take one allocation: a game's table holds
+    // tens of thousands, and every regrowth would copy them into fresh memory.
+    std::size_t records = 0;
+    for (std::size_t at = 0; at + 2 <= table.size();) {
+        const std::size_t recordSize = readU16(table.data() + at);
+        if (recordSize < 16) {
+            break;
+        }
+        ++records;
+        at += 2 + recordSize;
+    }
+    entries.reserve(records);
     std::size_t at = 0;
     while (at < table.size()) {
         const std::size_t index = entries.size();

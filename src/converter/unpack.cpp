@@ -36,6 +36,14 @@ struct Job {
     fs::path path;
     bool folderMade = true;
     bool folderIsNew = false; // made by this run, so nothing stood at the path before
+    std::uint32_t folder = 0; // its folder in the plan's FolderTree
+};
+
+// The jobs of one folder: jobs[begin] to jobs[end - 1], taken in turn through `next`.
+struct FolderJobs {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::atomic<std::size_t> next{0};
 };
 
 std::string inQuotes(std::string_view name) {
@@ -325,7 +333,7 @@ std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade, cons
         claimed.emplace(std::move(p.foldKey), p.entry);
         jobs.push_back(Job{p.entry, std::move(display), pathOf(top, std::move(p.name)),
                            foldersMade[p.folder] != FolderTree::kMissing,
-                           foldersMade[p.folder] == FolderTree::kMadeNow});
+                           foldersMade[p.folder] == FolderTree::kMadeNow, p.folder});
     }
     // In archive order the reads run front to back through the file.
     std::stable_sort(jobs.begin(), jobs.end(),
@@ -333,12 +341,50 @@ std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade, cons
     return jobs;
 }
 
+// Puts the jobs folder by folder, the folder with the most files first, each in archive order,
+// and gives the folders' ranges. The system makes one file at a time in a folder, so threads
+// that write into one folder together mostly wait for each other; each thread takes a folder of
+// its own, and the largest, which the run cannot end before, is begun first.
+std::vector<FolderJobs> groupByFolder(std::vector<Job>& jobs) {
+    std::uint32_t last = 0;
+    for (const Job& job : jobs) {
+        last = std::max(last, job.folder);
+    }
+    // The folders in the order their first file comes in the archive, then by size.
+    std::vector<std::size_t> files(std::size_t(last) + 1, 0);
+    std::vector<std::uint32_t> order;
+    for (const Job& job : jobs) {
+        if (files[job.folder]++ == 0) {
+            order.push_back(job.folder);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&files](std::uint32_t a, std::uint32_t b) { return files[a] > files[b]; });
+    std::vector<std::size_t> rank(files.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rank[order[i]] = i;
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [&rank](const Job& a, const Job& b) {
+        return rank[a.folder] < rank[b.folder];
+    });
+    std::vector<FolderJobs> groups(order.size());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        groups[i].begin = at;
+        groups[i].next.store(at);
+        at += files[order[i]];
+        groups[i].end = at;
+    }
+    return groups;
+}
+
 class Extractor {
 public:
     Extractor(const ByteSource& archive, Reporter& report, const std::vector<Job>& jobs,
-              std::size_t total, std::size_t doneBefore, const std::atomic<bool>* stop)
-        : m_archive(archive), m_report(report), m_jobs(jobs), m_total(total), m_done(doneBefore),
-          m_stop(stop) {}
+              std::vector<FolderJobs>& folders, std::size_t total, std::size_t doneBefore,
+              const std::atomic<bool>* stop)
+        : m_archive(archive), m_report(report), m_jobs(jobs), m_folders(folders), m_total(total),
+          m_done(doneBefore), m_stop(stop) {}
 
     void run(unsigned threads) {
         std::vector<std::thread> pool;
@@ -402,13 +448,36 @@ private:
         Buffer out;
     };
 
+    // A folder no thread has begun while there is one, else a share of the folder with the most
+    // files left.
     void work() {
         Buffers buffers;
         for (;;) {
-            const std::size_t index = m_next.fetch_add(1);
-            if (index >= m_jobs.size()) {
+            const std::size_t fresh = m_nextFolder.fetch_add(1);
+            if (fresh < m_folders.size()) {
+                drain(m_folders[fresh], buffers);
+                continue;
+            }
+            FolderJobs* most = nullptr;
+            std::size_t mostLeft = 0;
+            for (FolderJobs& folder : m_folders) {
+                const std::size_t next = folder.next.load(std::memory_order_relaxed);
+                const std::size_t left = next < folder.end ? folder.end - next : 0;
+                if (left > mostLeft) {
+                    most = &folder;
+                    mostLeft = left;
+                }
+            }
+            if (most == nullptr) {
                 return;
             }
+            drain(*most, buffers);
+        }
+    }
+
+    void drain(FolderJobs& folder, Buffers& buffers) {
+        for (std::size_t index = folder.next.fetch_add(1); index < folder.end;
+             index = folder.next.fetch_add(1)) {
             if (m_stop != nullptr && m_stop->load(std::memory_order_relaxed)) {
                 m_left.fetch_add(1);
                 continue;
@@ -552,8 +621,9 @@ private:
     const ByteSource& m_archive;
     Reporter& m_report;
     const std::vector<Job>& m_jobs;
+    std::vector<FolderJobs>& m_folders;
     std::size_t m_total;
-    std::atomic<std::size_t> m_next{0};
+    std::atomic<std::size_t> m_nextFolder{0};
     std::atomic<std::size_t> m_done;
     std::atomic<std::size_t> m_written{0};
     std::atomic<std::size_t> m_failed{0};
@@ -669,11 +739,12 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
                           " was cut short; the files written so far are whole, the rest of the "
                           "archive is not unpacked\n");
     const std::vector<char> foldersMade = plan.folders.make(options.folder, report);
-    const std::vector<Job> jobs = makeJobs(plan, foldersMade, options.folder, file.size(), report);
+    std::vector<Job> jobs = makeJobs(plan, foldersMade, options.folder, file.size(), report);
+    std::vector<FolderJobs> folders = groupByFolder(jobs);
 
     report.restartProgress();
     report.progress(plan.rejected, plan.total);
-    Extractor extractor(file, report, jobs, plan.total, plan.rejected, options.stop);
+    Extractor extractor(file, report, jobs, folders, plan.total, plan.rejected, options.stop);
     extractor.run(threadCountFor(options.threads, jobs.size()));
     platform::setStopNote({});
     if (extractor.left() != 0) {
