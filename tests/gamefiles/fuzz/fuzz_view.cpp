@@ -68,9 +68,11 @@ const fs::path& scratch() {
         fs::path path = fs::temp_directory_path() / name;
         fs::remove_all(path);
         fs::create_directories(path);
-        std::atexit(removeScratch);
         return path;
     }();
+    // Registered once the folder's own name is made, so that it runs before that is gone.
+    static const bool removed = std::atexit(removeScratch) == 0;
+    (void)removed;
     return folder;
 }
 
