@@ -707,11 +707,26 @@ void keepOnly(ArchiveContents& contents, const std::string& prefix,
     });
 }
 
-unsigned threadCountFor(unsigned asked, std::size_t jobs) {
+// Files a thread takes on before another one pays for its start, and bytes of bodies likewise.
+constexpr std::size_t kFilesPerThread = 64;
+constexpr std::uint64_t kBytesPerThread = std::uint64_t(4) << 20;
+
+// As many threads as asked, else one per core, but only as many as the work keeps busy: starting
+// a thread costs as much as writing dozens of small files.
+unsigned threadCountFor(unsigned asked, const std::vector<Job>& jobs) {
     unsigned threads = asked != 0 ? asked : std::thread::hardware_concurrency();
     threads = std::clamp<unsigned>(threads, 1, 16);
-    if (jobs < threads) {
-        threads = unsigned(std::max<std::size_t>(jobs, 1));
+    if (asked == 0) {
+        std::uint64_t bytes = 0;
+        for (const Job& job : jobs) {
+            bytes += job.entry->sizeReal;
+        }
+        const std::uint64_t busy =
+            std::max<std::uint64_t>(jobs.size() / kFilesPerThread, bytes / kBytesPerThread);
+        threads = unsigned(std::clamp<std::uint64_t>(busy, 1, threads));
+    }
+    if (jobs.size() < threads) {
+        threads = unsigned(std::max<std::size_t>(jobs.size(), 1));
     }
     return threads;
 }
@@ -745,7 +760,7 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
     report.restartProgress();
     report.progress(plan.rejected, plan.total);
     Extractor extractor(file, report, jobs, folders, plan.total, plan.rejected, options.stop);
-    extractor.run(threadCountFor(options.threads, jobs.size()));
+    extractor.run(threadCountFor(options.threads, jobs));
     platform::setStopNote({});
     if (extractor.left() != 0) {
         report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +

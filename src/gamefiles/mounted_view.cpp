@@ -258,8 +258,10 @@ std::vector<LoadedArchive> loadArchives(const std::vector<const PlannedArchive*>
             }
         }
     };
+    // A few threads: a game has a dozen archives, most tables take milliseconds, and a thread's
+    // start costs about one.
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t helpers = std::min<std::size_t>({archives.size(), cores, 8}) - 1;
+    const std::size_t helpers = std::min<std::size_t>({archives.size(), cores, 4}) - 1;
     std::vector<std::thread> pool;
     for (std::size_t i = 0; i < helpers && archives.size() > 1; ++i) {
         try {
