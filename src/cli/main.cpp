@@ -152,6 +152,8 @@ std::optional<int> chooseLanguage(Args& args) {
 
 int main(int argc, char** argv) {
     using namespace kormalt;
+    // One run and the program ends: an unpack's threads take the memory its earlier steps freed.
+    platform::shareMemoryAmongThreads();
     // Out of memory anywhere, also where no command catches it: the program's own words, not
     // the runtime's abort.
     // The out-of-memory text is made before any memory can run out.

@@ -9,6 +9,12 @@
 
 namespace kormalt::platform {
 
+// For a program that does one run and ends: the threads it starts share one memory arena, so
+// that what one step of the run frees serves the next one instead of each thread taking fresh
+// memory from the system, which costs dearly on some virtual machines. Call before any thread
+// starts; where the system's allocator has no such setting, nothing changes.
+void shareMemoryAmongThreads();
+
 // The program's arguments, without its name, as UTF-8. Windows: taken from the process's wide
 // command line, since the narrow argv holds ANSI text and loses what the code page lacks; from
 // then on the console also shows the program's UTF-8 output, until the program ends.

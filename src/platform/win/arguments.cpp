@@ -24,6 +24,10 @@ void restoreConsole() {
 
 } // namespace
 
+void shareMemoryAmongThreads() {
+    // The Windows heap shares itself among the threads already.
+}
+
 std::vector<std::string> programArguments(int argc, char** argv) {
     std::vector<std::string> args;
     int count = 0;
