@@ -2,7 +2,6 @@
 
 #include "app/dialogs.hpp"
 #include "app/task_runner.hpp"
-#include "platform/platform.hpp"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -10,41 +9,13 @@
 
 namespace kormalt::app {
 
-namespace {
-
-QString toQString(const std::filesystem::path& path) {
-    return QString::fromStdString(kormalt::platform::pathToUtf8(path));
-}
-
-} // namespace
-
 WindowUserPort::WindowUserPort(TaskRunner& tasks, QPlainTextEdit* spawnListBox,
                                QProgressBar* progressBar)
     : m_tasks(tasks), m_spawnListBox(spawnListBox), m_progressBar(progressBar) {}
 
-std::optional<std::filesystem::path>
-WindowUserPort::chooseFolder(const std::string& title, const std::filesystem::path& preselect) {
-    std::optional<QString> chosen;
-    m_tasks.onWindowThread([&] {
-        chosen = app::chooseFolder(m_tasks.window(), QString::fromStdString(title),
-                                   toQString(preselect));
-    });
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return kormalt::platform::pathFromUtf8(chosen->toStdString());
-}
-
 void WindowUserPort::showMessage(const std::string& text) {
     m_tasks.onWindowThread(
         [&] { app::showMessage(m_tasks.window(), QString::fromStdString(text)); });
-}
-
-bool WindowUserPort::confirm(const std::string& question) {
-    bool yes = false;
-    m_tasks.onWindowThread(
-        [&] { yes = app::askQuestion(m_tasks.window(), QString::fromStdString(question)); });
-    return yes;
 }
 
 void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
