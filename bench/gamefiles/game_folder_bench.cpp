@@ -14,8 +14,10 @@
 //
 // The work folder (default: ./game-folder-bench-work) needs about four times M.
 
+#include "../support/child_measure.hpp"
+#include "../support/rng.hpp"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,38 +29,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using kormalt::bench::Rng;
+using kormalt::bench::runCommand;
+using kormalt::bench::settleDisk;
+using kormalt::bench::shellQuoted;
 
 namespace {
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-};
-
-std::string quote(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-double run(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-void settle() {
-    run("sync");
-}
 
 void put(const fs::path& file, const std::string& bytes) {
     fs::create_directories(file.parent_path());
@@ -255,53 +231,59 @@ int main(int argc, char** argv) {
               "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
               "localization/localization.db", "patches/xpatch_02.db"}) {
             fs::create_directories((game / archive).parent_path());
-            run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) +
-                " -xdb -out " + quote(game / archive) + " > /dev/null");
+            runCommand(std::string("'") + CONVERTER_EXE + "' -pack " +
+                       shellQuoted(trees / archive) + " -xdb -out " + shellQuoted(game / archive) +
+                       " > /dev/null");
         }
         fs::remove_all(trees);
-        run("tar -cf " + quote(wholeTar) + " -C " + quote(view) + " .");
-        run("tar -cf " + quote(configsTar) + " -C " + quote(view) + " configs scripts");
+        runCommand("tar -cf " + shellQuoted(wholeTar) + " -C " + shellQuoted(view) + " .");
+        runCommand("tar -cf " + shellQuoted(configsTar) + " -C " + shellQuoted(view) +
+                   " configs scripts");
     }
 
     const std::string cli = std::string("'") + KORMALT_CLI + "'";
     // The whole-configuration build, the one that reads a game folder.
     const std::string buildCommon =
-        " --edition cop --output " + quote(work / "out-build") + " > /dev/null 2>&1";
+        " --edition cop --output " + shellQuoted(work / "out-build") + " > /dev/null 2>&1";
     const fs::path unpacked = game / "resources" / "gamedataUnpack";
     const fs::path tarOut = work / "out-tar";
     const std::string unpackCommon =
-        " unpack --edition cop --game-dir " + quote(game / "resources") + " > /dev/null";
+        " unpack --edition cop --game-dir " + shellQuoted(game / "resources") + " > /dev/null";
 
     std::vector<double> fromGame, fromUnpacked, configsOnly, configsTarTimes, everything,
         wholeTarTimes;
     for (int r = 0; r < rounds; ++r) {
         fs::remove_all(work / "out-build");
-        fromGame.push_back(run(cli + " build --game-dir " + quote(game) + buildCommon));
+        fromGame.push_back(
+            runCommand(cli + " build --game-dir " + shellQuoted(game) + buildCommon));
         fs::remove_all(work / "out-build");
-        fromUnpacked.push_back(run(cli + " build --gamedata " + quote(view) + buildCommon));
+        fromUnpacked.push_back(
+            runCommand(cli + " build --gamedata " + shellQuoted(view) + buildCommon));
 
         fs::remove_all(unpacked);
         fs::remove_all(tarOut);
         fs::create_directories(tarOut);
-        settle();
-        configsTarTimes.push_back(run("tar -xf " + quote(configsTar) + " -C " + quote(tarOut)));
-        settle();
-        configsOnly.push_back(run(cli + unpackCommon + " --configs-only"));
-        settle();
+        settleDisk();
+        configsTarTimes.push_back(
+            runCommand("tar -xf " + shellQuoted(configsTar) + " -C " + shellQuoted(tarOut)));
+        settleDisk();
+        configsOnly.push_back(runCommand(cli + unpackCommon + " --configs-only"));
+        settleDisk();
 
         fs::remove_all(unpacked);
         fs::remove_all(tarOut);
         fs::create_directories(tarOut);
-        settle();
-        wholeTarTimes.push_back(run("tar -xf " + quote(wholeTar) + " -C " + quote(tarOut)));
-        settle();
-        everything.push_back(run(cli + unpackCommon));
-        settle();
+        settleDisk();
+        wholeTarTimes.push_back(
+            runCommand("tar -xf " + shellQuoted(wholeTar) + " -C " + shellQuoted(tarOut)));
+        settleDisk();
+        everything.push_back(runCommand(cli + unpackCommon));
+        settleDisk();
         std::printf("round %d done\n", r + 1);
     }
     const bool same =
-        std::system(("diff -rq " + quote(view) + " " + quote(unpacked) + " > /dev/null").c_str()) ==
-        0;
+        std::system(("diff -rq " + shellQuoted(view) + " " + shellQuoted(unpacked) + " > /dev/null")
+                        .c_str()) == 0;
 
     std::printf("\ngame view             %.1f MB, configs and scripts %.1f MB (%.1f %%)\n",
                 double(bytes) / 1e6, double(configBytes) / 1e6,
