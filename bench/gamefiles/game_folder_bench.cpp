@@ -16,6 +16,7 @@
 
 #include "../support/child_measure.hpp"
 #include "../support/rng.hpp"
+#include "support/game_folder.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,9 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -33,13 +32,10 @@ using kormalt::bench::Rng;
 using kormalt::bench::runCommand;
 using kormalt::bench::settleDisk;
 using kormalt::bench::shellQuoted;
+using kormalt::testing::GameFolderBuilder;
+using kormalt::testing::kCopFsGame;
 
 namespace {
-
-void put(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string prose(Rng& rng, std::size_t size) {
     static const char* words[] = {"inv_name", "inv_weight", "cost",  "visual", "description",
@@ -55,18 +51,12 @@ std::string prose(Rng& rng, std::size_t size) {
     return out;
 }
 
-// The archives' source trees below `trees`, one folder per archive (named by the archive's path
-// in the game folder), and the view the game has of them below `view`. Returns the bytes of the
-// view and of its configs and scripts.
-std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs::path& view,
-                                                 std::uint64_t bytes) {
+// The game's archives with their files, added in the order the game mounts them.
+GameFolderBuilder generate(std::uint64_t bytes) {
     Rng rng{0x9E3779B97F4A7C15ull};
-    std::map<std::string, std::string> viewFiles;
+    GameFolderBuilder game;
     const auto add = [&](const std::string& archive, const std::string& name,
-                         const std::string& content) {
-        put(trees / archive / name, content);
-        viewFiles[name] = content; // later archives are added later and win
-    };
+                         const std::string& content) { game.add(archive, name, content); };
 
     // The configuration: system.ltx with the item files it includes, a few hundred items, and
     // enough other config and script text to make about 1 % of the bytes.
@@ -140,16 +130,7 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
         done += size;
     }
 
-    std::uint64_t total = 0;
-    std::uint64_t configs = 0;
-    for (const auto& [name, content] : viewFiles) {
-        put(view / name, content);
-        total += content.size();
-        if (name.rfind("configs/", 0) == 0 || name.rfind("scripts/", 0) == 0) {
-            configs += content.size();
-        }
-    }
-    return {total, configs};
+    return game;
 }
 
 double median(std::vector<double> v) {
@@ -213,23 +194,19 @@ int main(int argc, char** argv) {
     } else {
         fs::remove_all(work);
         std::printf("generating about %llu MiB\n", (unsigned long long)mib);
-        std::tie(bytes, configBytes) = generate(trees, view, mib << 20);
-        put(game / "fsgame.ltx",
-            "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
-            "$arch_dir$ = false| false| $fs_root$\r\n"
-            "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
-            "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
-            "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
-            "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
-            "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
-            "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
-            "$game_config$ = true| false| $game_data$| configs\\\r\n"
-            "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
+        const GameFolderBuilder made = generate(mib << 20);
+        for (const auto& [name, content] : made.view()) {
+            bytes += content->size();
+            if (name.rfind("configs/", 0) == 0 || name.rfind("scripts/", 0) == 0) {
+                configBytes += content->size();
+            }
+        }
+        made.writeView(view);
+        fs::create_directories(game);
+        std::ofstream(game / "fsgame.ltx", std::ios::binary) << kCopFsGame;
         std::printf("packing the archives\n");
-        for (const char* archive :
-             {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
-              "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
-              "localization/localization.db", "patches/xpatch_02.db"}) {
+        for (const std::string& archive : made.archives()) {
+            made.writeTree(archive, trees / archive);
             fs::create_directories((game / archive).parent_path());
             runCommand(std::string("'") + CONVERTER_EXE + "' -pack " +
                        shellQuoted(trees / archive) + " -xdb -out " + shellQuoted(game / archive) +
