@@ -14,7 +14,6 @@
 
 #include <exception>
 #include <iostream>
-#include <new>
 #include <optional>
 
 namespace kormalt::cli {
@@ -69,11 +68,8 @@ int runBuildFrom(buildjob::BuildInput input, const std::optional<std::filesystem
     } catch (const classic::ProfileError& error) {
         std::cerr << i18n::translateMessage(error.what()) << '\n';
         return 2;
-    } catch (const std::bad_alloc&) {
-        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
-        return 1;
     } catch (const std::exception& error) {
-        std::cerr << errorText(error) << '\n';
+        tellError(error);
         return 1;
     }
 }
