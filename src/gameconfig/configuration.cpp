@@ -1,6 +1,8 @@
 #include "gameconfig/configuration.hpp"
 
 #include "gamefiles/folder_tree.hpp"
+#include "text/ascii.hpp"
+#include "text/trim.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -52,23 +54,7 @@ inline bool isSpace(char c) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return text::trimmed(s, [](char c) { return isBlank(c); });
 }
 
 // The game's file names are Windows-1251; the trees are addressed in UTF-8.
@@ -461,7 +447,7 @@ private:
                                                                            : comma - start));
                     // "[name]:" with nothing after it has no base, as the game reads it.
                     if (!item.empty()) {
-                        m_bases.push_back(lowerAscii(item));
+                        m_bases.push_back(text::lowerAscii(std::string(item)));
                     }
                     if (comma == std::string_view::npos) {
                         break;
@@ -530,8 +516,9 @@ private:
                     startBlock(BlockKind::Void, {}, {}, file, lines.number, current, owner);
                     continue;
                 }
-                startBlock(kind, lowerAscii(line.substr(nameStart, close - nameStart)), line, file,
-                           lines.number, current, owner);
+                startBlock(kind,
+                           text::lowerAscii(std::string(line.substr(nameStart, close - nameStart))),
+                           line, file, lines.number, current, owner);
                 continue;
             }
             if (current < 0) {
