@@ -2,6 +2,7 @@
 
 #include "gamefiles/folder_tree.hpp"
 #include "text/ascii.hpp"
+#include "text/path_parts.hpp"
 #include "text/trim.hpp"
 
 #include <algorithm>
@@ -97,37 +98,10 @@ std::string folderOf(std::string_view path) {
 // read.
 std::optional<std::string> joinTreePath(std::string_view folder, std::string_view name) {
     std::vector<std::string_view> parts;
-    auto add = [&](std::string_view text) {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find_first_of("/\\", start);
-            if (end == std::string_view::npos) {
-                end = text.size();
-            }
-            std::string_view part = text.substr(start, end - start);
-            if (part == "..") {
-                if (parts.empty()) {
-                    return false;
-                }
-                parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            start = end + 1;
-        }
-        return true;
-    };
-    if (!add(folder) || !add(name)) {
+    if (!text::addResolvedParts(parts, folder) || !text::addResolvedParts(parts, name)) {
         return std::nullopt;
     }
-    std::string joined;
-    for (std::string_view part : parts) {
-        if (!joined.empty()) {
-            joined += '/';
-        }
-        joined += part;
-    }
-    return joined;
+    return text::joinedParts(parts);
 }
 
 // The engine's file index spells folders with '\' and in small letters; patterns are matched and
