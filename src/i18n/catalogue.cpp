@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,18 +51,19 @@ bool hasParts(std::string_view text) {
     return false;
 }
 
-// Fits `text` to `pattern` from the given positions; parts[N] takes what %N+1 matched.
-bool fit(std::string_view pattern, std::string_view text, std::array<std::string_view, 9>& parts) {
+// Fits `text` to `pattern`; parts[N] takes what %N+1 matched. Each part is as short as lets the
+// rest fit and `accept` takes it, as the parts are paths and names that may hold any text.
+template <typename Accept>
+bool fit(std::string_view pattern, std::string_view text, std::array<std::string_view, 9>& parts,
+         const Accept& accept) {
     if (pattern.empty()) {
         return text.empty();
     }
     if (startsPart(pattern, 0)) {
         const std::size_t index = static_cast<std::size_t>(pattern[1] - '1');
         const std::string_view rest = pattern.substr(2);
-        // The shortest part that lets the rest fit, as the parts are paths and names that may
-        // hold any text.
         for (std::size_t length = 1; length <= text.size(); ++length) {
-            if (fit(rest, text.substr(length), parts)) {
+            if (fit(rest, text.substr(length), parts, accept) && accept(text.substr(0, length))) {
                 parts[index] = text.substr(0, length);
                 return true;
             }
@@ -77,7 +79,7 @@ bool fit(std::string_view pattern, std::string_view text, std::array<std::string
     if (text.substr(0, piece.size()) != piece) {
         return false;
     }
-    return fit(pattern.substr(end), text.substr(piece.size()), parts);
+    return fit(pattern.substr(end), text.substr(piece.size()), parts, accept);
 }
 
 std::string putParts(std::string_view pattern, std::span<const std::string_view> parts) {
@@ -115,32 +117,115 @@ bool russianLetters(std::string_view text) {
     });
 }
 
-std::optional<std::string> translateLine(std::string_view line) {
-    const auto& exact = exactEntries();
-    if (const auto it = exact.find(line); it != exact.end()) {
-        return std::string(it->second);
-    }
-    std::array<std::string_view, 9> parts{};
-    for (const Entry& entry : allEntries()) {
-        if (hasParts(entry.russian) && fit(entry.russian, line, parts)) {
-            // A part may itself be a message of ours ("...: нет прав доступа").
-            std::array<std::string, 9> translated;
-            std::array<std::string_view, 9> views{};
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                if (russianLetters(parts[i])) {
-                    if (auto inner = translateLine(parts[i])) {
-                        translated[i] = std::move(*inner);
-                        views[i] = translated[i];
-                        continue;
-                    }
-                }
-                views[i] = parts[i];
+// The entries with parts, in the tables' order, each with the letters it begins and ends with.
+struct Pattern {
+    const Entry* entry;
+    std::string_view head;
+    std::string_view tail;
+};
+
+const std::vector<Pattern>& patterns() {
+    static const std::vector<Pattern> list = [] {
+        std::vector<Pattern> out;
+        for (const Entry& entry : allEntries()) {
+            const std::string_view text = entry.russian;
+            if (!hasParts(text)) {
+                continue;
             }
-            return putParts(entry.english, views);
+            std::size_t head = 0;
+            while (!startsPart(text, head)) {
+                ++head;
+            }
+            std::size_t tail = text.size();
+            while (tail >= 2 && !startsPart(text, tail - 2)) {
+                --tail;
+            }
+            out.push_back({&entry, text.substr(0, head), text.substr(tail)});
         }
-    }
-    return std::nullopt;
+        return out;
+    }();
+    return list;
 }
+
+bool mayFit(const Pattern& pattern, std::string_view line) {
+    return line.size() > pattern.head.size() + pattern.tail.size() &&
+           line.substr(0, pattern.head.size()) == pattern.head &&
+           line.substr(line.size() - pattern.tail.size()) == pattern.tail;
+}
+
+std::string withParts(const Entry& entry, const std::array<std::string, 9>& english) {
+    std::array<std::string_view, 9> views;
+    std::copy(english.begin(), english.end(), views.begin());
+    return putParts(entry.english, views);
+}
+
+// The lines of one message, and the parts of its lines, each looked up once. A message is made
+// of sentences put together ("%1 Ничего не записано."), so a line's parts are messages of their
+// own; of the entries that fit a line, the first whose parts all have their English wins.
+class LineTranslator {
+public:
+    // The English of `line` (which holds Russian letters) and of every part in it with Russian
+    // letters; nullopt when some part has none.
+    const std::optional<std::string>& whole(std::string_view line) {
+        if (const auto it = m_whole.find(line); it != m_whole.end()) {
+            return it->second;
+        }
+        // Filled in below; until then a part that leads back to this line has no English.
+        std::optional<std::string>& slot =
+            m_whole.emplace(std::string(line), std::nullopt).first->second;
+        const auto& exact = exactEntries();
+        if (const auto it = exact.find(line); it != exact.end()) {
+            slot = std::string(it->second);
+            return slot;
+        }
+        const auto translates = [&](std::string_view part) {
+            return !russianLetters(part) || (part.size() < line.size() && whole(part).has_value());
+        };
+        for (const Pattern& pattern : patterns()) {
+            std::array<std::string_view, 9> parts{};
+            if (mayFit(pattern, line) && fit(pattern.entry->russian, line, parts, translates)) {
+                std::array<std::string, 9> english;
+                for (std::size_t i = 0; i < parts.size(); ++i) {
+                    english[i] =
+                        russianLetters(parts[i]) ? *whole(parts[i]) : std::string(parts[i]);
+                }
+                slot = withParts(*pattern.entry, english);
+                return slot;
+            }
+        }
+        return slot;
+    }
+
+    // The English of `line` as far as the catalogue has it: the first entry that fits, each part
+    // without an English of its own left as it is and noted; nullopt when no entry fits.
+    std::optional<std::string> asFarAsKnown(std::string_view line) {
+        if (const auto& done = whole(line)) {
+            return done;
+        }
+        const auto anyPart = [](std::string_view) { return true; };
+        for (const Pattern& pattern : patterns()) {
+            std::array<std::string_view, 9> parts{};
+            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts, anyPart)) {
+                continue;
+            }
+            std::array<std::string, 9> english;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (auto inner =
+                        russianLetters(parts[i]) ? asFarAsKnown(parts[i]) : std::string(parts[i])) {
+                    english[i] = std::move(*inner);
+                } else {
+                    noteMissing(parts[i]);
+                    english[i] = std::string(parts[i]);
+                }
+            }
+            return withParts(*pattern.entry, english);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>, std::less<>> m_whole;
+};
 
 } // namespace
 
@@ -177,6 +262,7 @@ std::string translateMessage(std::string_view russian, Language language) {
     if (language == Language::Russian || !russianLetters(russian)) {
         return std::string(russian);
     }
+    LineTranslator lines;
     std::string out;
     std::size_t start = 0;
     while (start <= russian.size()) {
@@ -184,7 +270,7 @@ std::string translateMessage(std::string_view russian, Language language) {
         const std::string_view line = russian.substr(start, end - start);
         if (!russianLetters(line)) {
             out += line;
-        } else if (auto english = translateLine(line)) {
+        } else if (auto english = lines.asFarAsKnown(line)) {
             out += *english;
         } else {
             noteMissing(line);
