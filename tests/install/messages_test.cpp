@@ -10,8 +10,8 @@
 #include "install/messages.hpp"
 #include "platform/detail/file_work.hpp"
 #include "platform/platform.hpp"
+#include "support/english.hpp"
 
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -20,6 +20,7 @@ namespace i18n = kormalt::i18n;
 namespace platform = kormalt::platform;
 using namespace kormalt::install;
 using kormalt::Edition;
+using kormalt::testing::expectEnglish;
 using platform::FileFault;
 using platform::FileOperation;
 
@@ -253,23 +254,6 @@ std::vector<Report> doneRemovals() {
         }
     }
     return out;
-}
-
-bool russianLetters(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
-    });
-}
-
-// `russian` has its English, every part of it.
-void expectEnglish(const std::string& russian) {
-    const std::vector<std::string> before = i18n::untranslated();
-    const std::string english = i18n::translateMessage(russian, i18n::Language::English);
-    EXPECT_FALSE(russianLetters(english)) << russian << "\n -> " << english;
-    const std::vector<std::string> after = i18n::untranslated();
-    for (std::size_t i = before.size(); i < after.size(); ++i) {
-        ADD_FAILURE() << "no English for \"" << after[i] << "\" in " << russian;
-    }
 }
 
 std::string english(const std::string& russian) {
