@@ -111,6 +111,24 @@ TEST(EndToEndFailures, BrokenArchiveGivesAFailureStatusAndIsNamed) {
     EXPECT_THAT(unpack.out, HasSubstr("Не удалось распаковать архивы (1 из 2):\nresources.db0"));
     EXPECT_TRUE(fs::exists(game / "gamedataUnpack" / "configs" / "misc" / "items.ltx"));
     EXPECT_FALSE(fs::exists(game / "converter.exe"));
+
+    // In English every line, the converter's own ones among them: it speaks English in either
+    // language, and its "progress" lines are read the same.
+    const ProgramRun english =
+        runProgram(KORMALT_CLI, {"--lang", "en", "unpack", "--edition", "cop", "--game-dir",
+                                 platform::pathToUtf8(game)});
+    EXPECT_EQ(english.exitCode, unpack.exitCode);
+    EXPECT_THAT(english.out, HasSubstr("configs.db: 7 of 7 files"));
+    EXPECT_THAT(english.out,
+                HasSubstr("Archives that could not be unpacked (1 of 2):\nresources.db0: error: "));
+    std::string shown = english.out;
+    const std::string folder = platform::pathToUtf8(game);
+    for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder)) {
+        shown.replace(at, folder.size(), "<game>");
+    }
+    EXPECT_FALSE(std::any_of(shown.begin(), shown.end(), [](char c) {
+        return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
+    })) << shown;
 }
 
 TEST(EndToEndFailures, CommandLineMistakesAreToldAndFail) {
