@@ -28,7 +28,8 @@ public:
     bool confirm(const std::string& question) override;
     void showSpawnList(const std::vector<std::string>& lines) override;
     void progress(int done, int total, const std::string& what) override;
-    // Above what the spawn-list box shows, with an empty line between.
+    // Above what the spawn-list box shows, with an empty line between; shown in the window's
+    // language, and anew when that changes (NotedList).
     void showNote(const std::string& text) override;
 
 private:
