@@ -51,19 +51,35 @@ bool hasParts(std::string_view text) {
     return false;
 }
 
-// Fits `text` to `pattern`; parts[N] takes what %N+1 matched. Each part is as short as lets the
-// rest fit and `accept` takes it, as the parts are paths and names that may hold any text.
-template <typename Accept>
-bool fit(std::string_view pattern, std::string_view text, std::array<std::string_view, 9>& parts,
-         const Accept& accept) {
+// Fits `text` to `pattern`; parts[N] takes what %N+1 matched, each part as short as lets the
+// rest fit. The parts of a message put together come last in its sentences ("%1 Ничего не
+// записано.", a list's first item and then the rest), so the shortest parts are its sentences.
+bool fit(std::string_view pattern, std::string_view text, std::array<std::string_view, 9>& parts) {
     if (pattern.empty()) {
         return text.empty();
     }
     if (startsPart(pattern, 0)) {
         const std::size_t index = static_cast<std::size_t>(pattern[1] - '1');
         const std::string_view rest = pattern.substr(2);
-        for (std::size_t length = 1; length <= text.size(); ++length) {
-            if (fit(rest, text.substr(length), parts, accept) && accept(text.substr(0, length))) {
+        if (!hasParts(rest)) {
+            // The last part: all but the letters after it.
+            if (text.size() <= rest.size() || text.substr(text.size() - rest.size()) != rest) {
+                return false;
+            }
+            parts[index] = text.substr(0, text.size() - rest.size());
+            return true;
+        }
+        // The part ends where the letters after it next stand (a part straight after a part
+        // takes one character at a time).
+        std::size_t piece = 0;
+        while (piece < rest.size() && !startsPart(rest, piece)) {
+            ++piece;
+        }
+        const std::string_view next = rest.substr(0, piece);
+        for (std::size_t length = next.empty() ? 1 : text.find(next, 1);
+             length != std::string_view::npos && length <= text.size();
+             length = next.empty() ? length + 1 : text.find(next, length + 1)) {
+            if (fit(rest, text.substr(length), parts)) {
                 parts[index] = text.substr(0, length);
                 return true;
             }
@@ -79,7 +95,7 @@ bool fit(std::string_view pattern, std::string_view text, std::array<std::string
     if (text.substr(0, piece.size()) != piece) {
         return false;
     }
-    return fit(pattern.substr(end), text.substr(piece.size()), parts, accept);
+    return fit(pattern.substr(end), text.substr(piece.size()), parts);
 }
 
 std::string putParts(std::string_view pattern, std::span<const std::string_view> parts) {
@@ -170,7 +186,6 @@ public:
         if (const auto it = m_whole.find(line); it != m_whole.end()) {
             return it->second;
         }
-        // Filled in below; until then a part that leads back to this line has no English.
         std::optional<std::string>& slot =
             m_whole.emplace(std::string(line), std::nullopt).first->second;
         const auto& exact = exactEntries();
@@ -178,17 +193,23 @@ public:
             slot = std::string(it->second);
             return slot;
         }
-        const auto translates = [&](std::string_view part) {
-            return !russianLetters(part) || (part.size() < line.size() && whole(part).has_value());
-        };
         for (const Pattern& pattern : patterns()) {
             std::array<std::string_view, 9> parts{};
-            if (mayFit(pattern, line) && fit(pattern.entry->russian, line, parts, translates)) {
-                std::array<std::string, 9> english;
-                for (std::size_t i = 0; i < parts.size(); ++i) {
-                    english[i] =
-                        russianLetters(parts[i]) ? *whole(parts[i]) : std::string(parts[i]);
+            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts)) {
+                continue;
+            }
+            std::array<std::string, 9> english;
+            bool complete = true;
+            for (std::size_t i = 0; i < parts.size() && complete; ++i) {
+                if (!russianLetters(parts[i])) {
+                    english[i] = std::string(parts[i]);
+                } else if (const auto& inner = whole(parts[i])) {
+                    english[i] = *inner;
+                } else {
+                    complete = false;
                 }
+            }
+            if (complete) {
                 slot = withParts(*pattern.entry, english);
                 return slot;
             }
@@ -202,10 +223,9 @@ public:
         if (const auto& done = whole(line)) {
             return done;
         }
-        const auto anyPart = [](std::string_view) { return true; };
         for (const Pattern& pattern : patterns()) {
             std::array<std::string_view, 9> parts{};
-            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts, anyPart)) {
+            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts)) {
                 continue;
             }
             std::array<std::string, 9> english;
