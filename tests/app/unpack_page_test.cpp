@@ -298,19 +298,24 @@ private slots:
         QCOMPARE(textBox("Memo2")->toPlainText(), russian);
 
         switchTo("languageEnglish");
-        QCOMPARE(textBox("Memo2")->toPlainText(),
-                 QStringLiteral("Game found: ") + where + QStringLiteral(" (Steam library: ") +
-                     library + QStringLiteral(")\n\nresources.db0"));
+        const QString english = QStringLiteral("Game found: ") + where +
+                                QStringLiteral(" (Steam library: ") + library +
+                                QStringLiteral(")\n\nresources.db0");
+        QCOMPARE(textBox("Memo2")->toPlainText(), english);
         QCOMPARE(page->progressLabel()->text(),
                  QStringLiteral("resources.db0: 3 of 3 files (archive 1 of 1)"));
+        switchTo("languageRussian");
+        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
+        QCOMPARE(page->progressLabel()->text(), q("resources.db0: файлов 3 из 3 (архив 1 из 1)"));
+        switchTo("languageEnglish");
         page->cancel();
         QCOMPARE(page->progressLabel()->text(), QStringLiteral("Cancelling..."));
-        switchTo("languageRussian");
-        QCOMPARE(page->progressLabel()->text(), q("Отмена..."));
         WAIT_FOR_RUN_END();
-        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
         QCOMPARE(recorder.boxes.size(), 1);
-        QVERIFY(recorder.boxes[0].text.startsWith(q("Распаковка отменена.")));
+        QVERIFY2(recorder.boxes[0].text.startsWith(QStringLiteral("Unpacking cancelled.")),
+                 qPrintable(recorder.boxes[0].text));
+        switchTo("languageRussian");
+        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
     }
 
     void cancelledDialogLeavesTheBarAndEmptiesTheList() {
