@@ -66,7 +66,7 @@ void BuildPage::buildLayout() {
                     QT_TRANSLATE_NOOP("kormalt", "Скопировать собранное в папку gamedata игры; "
                                                  "заменяемые файлы игры сохраняются в папке "
                                                  "kormalt-backup в папке игры"));
-    anchors->place(m_installButton, QRect(4, 144, 104, 25));
+    anchors->place(m_installButton, QRect(2, 144, 108, 25));
     m_listSourceChoice = new QComboBox(this);
     m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
     m_listSourceChoice->addItem(
@@ -81,13 +81,13 @@ void BuildPage::buildLayout() {
                           "(system.ltx и всё, что он подключает), как её читает игра, с правилами "
                           "платформ модов. По профилю: классическая сборка из шести файлов игры с "
                           "фильтрами config_*.ini"));
-    anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
+    anchors->place(m_listSourceChoice, QRect(2, 204, 108, 21));
     m_uninstallButton =
         makeButton(this, "uninstallButton", QT_TRANSLATE_NOOP("kormalt", "Удалить из игры"));
     setShownToolTip(m_uninstallButton,
                     QT_TRANSLATE_NOOP("kormalt", "Убрать из игры всё, что туда записали "
                                                  "установки, и вернуть на место её файлы"));
-    anchors->place(m_uninstallButton, QRect(4, 175, 104, 25));
+    anchors->place(m_uninstallButton, QRect(2, 175, 108, 25));
     m_spawnListBox = makeTextBox(this, "Memo1");
     anchors->place(m_spawnListBox, QRect(112, 0, 663, 327),
                    AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);

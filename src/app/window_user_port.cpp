@@ -1,6 +1,7 @@
 #include "app/window_user_port.hpp"
 
 #include "app/dialogs.hpp"
+#include "app/noted_list.hpp"
 #include "app/task_runner.hpp"
 
 #include <QPlainTextEdit>
@@ -27,18 +28,19 @@ void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         text.append(QString::fromStdString(line));
     }
-    m_tasks.onWindowThread([&] { m_spawnListBox->setPlainText(text.join(u'\n')); });
+    m_tasks.onWindowThread([&] {
+        NotedList* shown = NotedList::of(m_spawnListBox);
+        shown->clear();
+        shown->setList(text);
+    });
 }
 
 void WindowUserPort::showNote(const std::string& text) {
-    const QString note = inWindowLanguage(QString::fromStdString(text));
-    m_tasks.onWindowThread([&] {
-        if (m_spawnListBox) {
-            const QString shown = m_spawnListBox->toPlainText();
-            m_spawnListBox->setPlainText(shown.isEmpty() ? note
-                                                         : note + QStringLiteral("\n\n") + shown);
-        }
-    });
+    if (!m_spawnListBox) {
+        return;
+    }
+    const QString note = QString::fromStdString(text);
+    m_tasks.onWindowThread([&] { NotedList::of(m_spawnListBox)->addNote(note); });
 }
 
 void WindowUserPort::progress(int done, int total, const std::string&) {

@@ -25,7 +25,8 @@ public:
     void showMessage(const std::string& text) override;
     void showSpawnList(const std::vector<std::string>& lines) override;
     void progress(int done, int total, const std::string& what) override;
-    // Above what the spawn-list box shows, with an empty line between.
+    // Above what the spawn-list box shows, with an empty line between; shown in the window's
+    // language, and anew when that changes (NotedList).
     void showNote(const std::string& text) override;
 
 private:

@@ -101,14 +101,16 @@ int buildCommand(const Args& args) {
     // The game folder: the build reads it as the game mounts it (buildjob::openGameFolder).
     if (const auto game = parsed->path("--game-dir")) {
         if (gamedata) {
-            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << i18n::kBuildUsage;
+            std::cerr << i18n::tr("Укажите что-то одно: --gamedata или --game-dir.") << '\n'
+                      << i18n::tr(i18n::kBuildUsage);
             return 2;
         }
         if (!folderProblem(*game) &&
             !platform::fileExists(platform::CaseBlindFinder().resolve(*game, "fsgame.ltx"))) {
-            std::cerr << "В папке \"" << platform::pathToUtf8(*game)
-                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
-                         "--gamedata.\n";
+            std::cerr << i18n::trf("В папке \"%1\" нет fsgame.ltx: это не папка игры. "
+                                   "Распакованную папку укажите в --gamedata.",
+                                   {platform::pathToUtf8(*game)})
+                      << '\n';
             return 1;
         }
         gamedata = game;
