@@ -23,6 +23,7 @@ function(kormalt_embed_files output)
         COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${output}" "-DSYMBOL=${ARG_SYMBOL}"
                 "-DENTRIES=${packed}" -P "${KORMALT_EMBED_SCRIPT}"
         DEPENDS ${files} ${ARG_DEPENDS} "${KORMALT_EMBED_SCRIPT}"
+                "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/write_if_changed.cmake"
         COMMENT "Embedding carried files into ${output}"
         VERBATIM)
 endfunction()

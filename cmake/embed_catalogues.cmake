@@ -1,6 +1,7 @@
 # Script mode helper of src/buildjob/classic: writes OUTPUT, the default catalogues' C++ source,
 # from INPUT (catalogues.txt: a "[Name]" line opens the catalogue Catalogue::Name, each further
 # line is one row as it stands, trailing blanks included; lines starting with "#" are comments).
+include("${CMAKE_CURRENT_LIST_DIR}/write_if_changed.cmake")
 file(STRINGS "${INPUT}" lines ENCODING UTF-8)
 set(arrays "")
 set(cases "")
@@ -37,10 +38,4 @@ string(APPEND body "namespace kormalt::classic {\n\nnamespace {\n${arrays}} // n
 string(APPEND body "std::span<const std::string_view> catalogue(Catalogue which) {\n")
 string(APPEND body "    switch (which) {\n${cases}    }\n    return {};\n}\n\n")
 string(APPEND body "} // namespace kormalt::classic\n")
-set(old "")
-if(EXISTS "${OUTPUT}")
-    file(READ "${OUTPUT}" old)
-endif()
-if(NOT old STREQUAL body)
-    file(WRITE "${OUTPUT}" "${body}")
-endif()
+kormalt_write_if_changed("${OUTPUT}" "${body}")

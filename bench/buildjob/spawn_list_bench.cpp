@@ -5,6 +5,7 @@
 //
 //   kormalt_bench_spawn_list [--scales 1,10,100] [--runs 3] [--keep]
 
+#include "../support/child_measure.hpp"
 #include "buildjob/spawn_build.hpp"
 #include "platform/platform.hpp"
 
@@ -12,21 +13,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-extern char** environ;
+namespace bench = kormalt::bench;
+using kormalt::bench::Clock;
 
 namespace {
 
@@ -100,49 +97,15 @@ std::vector<fs::path> generate(const fs::path& root, int scale) {
     return files;
 }
 
-struct ChildFigures {
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-// Starts a program with its output thrown away and waits; peak memory from the kernel's account.
-ChildFigures runChild(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    auto start = Clock::now();
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        std::cerr << "cannot start " << argv[0] << "\n";
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildFigures f;
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    f.peakKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << argv[0] << " failed\n";
-        std::exit(1);
-    }
-    return f;
-}
-
 long selfPeakKb() {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
-// The child side: one build, its own time and the memory it added, written to `report`.
-int childBuild(const fs::path& gamedata, const fs::path& output, const fs::path& report) {
+// The child's work: one build; gives its own time and writes the memory it added and the list's
+// length to `report`.
+double childBuild(const fs::path& gamedata, const fs::path& output, const fs::path& report) {
     QuietPort port;
     kormalt::platform::collateNoCase("a", "b"); // the collator's set-up is not part of a build
     const long before = selfPeakKb();
@@ -151,20 +114,17 @@ int childBuild(const fs::path& gamedata, const fs::path& output, const fs::path&
     input.options.source = kormalt::buildjob::ListSource::Classic;
     input.options.outputBase = output;
     input.options.listOnly = true;
-    auto start = Clock::now();
+    const auto start = Clock::now();
     kormalt::buildjob::BuildResult result = kormalt::buildjob::runBuild(input, port);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    std::ofstream(report) << seconds << ' ' << before << ' ' << selfPeakKb() << ' '
-                          << result.spawnList.size() << '\n';
-    return fs::exists(result.spawnListFile) ? 0 : 1;
+    const double seconds = kormalt::bench::secondsSince(start);
+    std::ofstream(report) << before << ' ' << selfPeakKb() << ' ' << result.spawnList.size()
+                          << '\n';
+    return fs::exists(result.spawnListFile) ? seconds : -1.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--child") {
-        return childBuild(argv[2], argv[3], argv[4]);
-    }
     std::vector<int> scales{1, 10, 100};
     int runs = 3;
     bool keep = false;
@@ -185,16 +145,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const fs::path self = kormalt::platform::programFolder() / "kormalt_bench_spawn_list";
     // The install path lookup reads the Wine prefix's registry file, whose size has nothing to do
-    // with the tree: it is timed once on its own and kept out of the builds.
+    // with the tree: it is timed once on its own, in a child of its own so that the registry it
+    // holds stays out of the builds' memory, and kept out of the builds.
     {
-        auto start = Clock::now();
-        kormalt::platform::readMachineRegistryString(
-            kormalt::editionInfo(kormalt::Edition::CoP).registryKey, kormalt::kInstallPathValue);
+        const bench::Figures lookup = bench::inChild([] {
+            const auto start = Clock::now();
+            kormalt::platform::readMachineRegistryString(
+                kormalt::editionInfo(kormalt::Edition::CoP).registryKey,
+                kormalt::kInstallPathValue);
+            return bench::secondsSince(start);
+        });
         std::printf("install path lookup (registry of the Wine prefix): %.4f s, not part of the "
                     "figures below\n",
-                    std::chrono::duration<double>(Clock::now() - start).count());
+                    lookup.seconds);
         setenv("WINEPREFIX", "/nonexistent-kormalt-bench-prefix", 1);
     }
     const fs::path work = fs::temp_directory_path() / ("kormalt-bench-" + std::to_string(getpid()));
@@ -211,26 +175,28 @@ int main(int argc, char** argv) {
         for (const auto& f : files) {
             cat.push_back(f.string());
         }
-        runChild(cat); // both sides read from the page cache
-        double buildBest = 1e9, catBest = 1e9;
-        long peak = 0, added = 0;
+        bench::runProgramOrExit(cat); // both sides read from the page cache
+        double buildBest = 1e9, catBest = 1e9, peak = 0;
+        long added = 0;
         std::size_t lines = 0;
         for (int r = 0; r < runs; ++r) {
-            catBest = std::min(catBest, runChild(cat).seconds);
+            catBest = std::min(catBest, bench::runProgramOrExit(cat).seconds);
             const fs::path report = tree / "report.txt";
-            ChildFigures child = runChild({self.string(), "--child", (tree / "gamedata").string(),
-                                           (tree / "out").string(), report.string()});
-            double seconds = 0;
+            const bench::Figures child =
+                bench::inChild([&] { return childBuild(tree / "gamedata", tree / "out", report); });
+            if (!child.ok) {
+                std::cerr << "the build failed\n";
+                return 1;
+            }
             long before = 0, after = 0;
-            std::ifstream(report) >> seconds >> before >> after >> lines;
-            buildBest = std::min(buildBest, seconds);
-            peak = std::max(peak, child.peakKb);
+            std::ifstream(report) >> before >> after >> lines;
+            buildBest = std::min(buildBest, child.seconds);
+            peak = std::max(peak, child.peakMb);
             added = std::max(added, after - before);
         }
         std::printf("%-6d %7zu %10.1f %11.4f %11.4f %7.2f %13.1f %13.1f %8.2f %8zu\n", scale,
-                    files.size(), bytes / 1e6, buildBest, catBest, buildBest / catBest,
-                    peak / 1024.0, added / 1024.0, added * 1024.0 / static_cast<double>(bytes),
-                    lines);
+                    files.size(), bytes / 1e6, buildBest, catBest, buildBest / catBest, peak,
+                    added / 1024.0, added * 1024.0 / static_cast<double>(bytes), lines);
         std::fflush(stdout);
         if (!keep) {
             fs::remove_all(tree);

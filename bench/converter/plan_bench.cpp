@@ -5,58 +5,22 @@
 //
 //   converter_plan_bench [--work <folder>] [--largest-mib M]
 
+#include "../support/child_measure.hpp"
 #include "converter/chunks.hpp"
 #include "converter/file_table.hpp"
 #include "converter/lzhuf.hpp"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
 using kormalt::converter::Bytes;
 
 namespace {
-
-struct Figures {
-    double seconds = 0;
-    double peakMib = 0;
-    int status = -1;
-};
-
-Figures runConverter(const std::vector<std::string>& args) {
-    std::vector<std::string> line{CONVERTER_EXE};
-    line.insert(line.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : line) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int raw = 0;
-    rusage usage{};
-    ::wait4(pid, &raw, 0, &usage);
-    Figures f;
-    f.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    f.peakMib = double(usage.ru_maxrss) / 1024.0;
-    f.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return f;
-}
 
 void writeArchive(const fs::path& path, const std::vector<kormalt::converter::TableEntry>& table,
                   std::size_t& tableBytes) {
@@ -130,10 +94,12 @@ int main(int argc, char** argv) {
                                                             : overlongNames(kib << 10);
             std::size_t tableBytes = 0;
             writeArchive(work / "hostile.db", table, tableBytes);
-            const Figures f = runConverter({"-unpack", (work / "hostile.db").string(), "-xdb",
-                                            "-dir", (work / "out").string(), "-threads", "1"});
+            const kormalt::bench::Figures f = kormalt::bench::runProgram(
+                {CONVERTER_EXE, "-unpack", (work / "hostile.db").string(), "-xdb", "-dir",
+                 (work / "out").string(), "-threads", "1"},
+                true);
             std::printf("%-10s %12zu %10zu %10.3f %10.1f %8d\n", shape, tableBytes, table.size(),
-                        f.seconds, f.peakMib, f.status);
+                        f.seconds, f.peakMb, f.exitCode);
             std::fflush(stdout);
         }
     }

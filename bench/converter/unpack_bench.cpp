@@ -6,8 +6,10 @@
 //
 // The work folder (default: ./converter-bench-work) needs about five times the tree's size.
 
+#include "../support/child_measure.hpp"
+#include "../support/rng.hpp"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,39 +19,12 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using kormalt::bench::Rng;
+using kormalt::bench::runCommand;
+using kormalt::bench::settleDisk;
+using kormalt::bench::shellQuoted;
 
 namespace {
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-};
-
-std::string quote(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-double run(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-void settle() {
-    // Dirty pages of the previous round would otherwise be written back during the next one.
-    run("sync");
-}
 
 std::uint64_t generate(const fs::path& root, int files, std::uint64_t bytes) {
     static const char* words[] = {"inv_name", "inv_weight", "cost", "visual",    "description",
@@ -124,7 +99,8 @@ bool sameTree(const fs::path& a, const fs::path& b) {
         otherCount += e.is_regular_file() ? 1 : 0;
     }
     return count == otherCount &&
-           std::system(("diff -rq " + quote(a) + " " + quote(b) + " > /dev/null").c_str()) == 0;
+           std::system(
+               ("diff -rq " + shellQuoted(a) + " " + shellQuoted(b) + " > /dev/null").c_str()) == 0;
 }
 
 double median(std::vector<double> v) {
@@ -169,9 +145,10 @@ int main(int argc, char** argv) {
                 tree.c_str());
     const std::uint64_t bytes = generate(tree, files, mib << 20);
     std::printf("packing (converter -pack) and taring\n");
-    const double packSeconds = run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(tree) +
-                                   " -xdb -out " + quote(archive) + " > /dev/null");
-    run("tar -cf " + quote(tarball) + " -C " + quote(tree) + " .");
+    const double packSeconds =
+        runCommand(std::string("'") + CONVERTER_EXE + "' -pack " + shellQuoted(tree) +
+                   " -xdb -out " + shellQuoted(archive) + " > /dev/null");
+    runCommand("tar -cf " + shellQuoted(tarball) + " -C " + shellQuoted(tree) + " .");
 
     std::vector<double> tarTimes;
     std::vector<double> converterTimes;
@@ -181,13 +158,14 @@ int main(int argc, char** argv) {
         fs::remove_all(tarOut);
         fs::remove_all(converterOut);
         fs::create_directories(tarOut);
-        settle();
-        tarTimes.push_back(run("tar -xf " + quote(tarball) + " -C " + quote(tarOut)));
-        settle();
+        settleDisk();
+        tarTimes.push_back(
+            runCommand("tar -xf " + shellQuoted(tarball) + " -C " + shellQuoted(tarOut)));
+        settleDisk();
         // The command line the unpack driver builds: the archive's folder, a doubled separator.
-        converterTimes.push_back(run(std::string("'") + CONVERTER_EXE + "' -unpack " +
-                                     quote(archive) + " -xdb -dir '" + work.string() +
-                                     "//out-converter/' > /dev/null"));
+        converterTimes.push_back(runCommand(std::string("'") + CONVERTER_EXE + "' -unpack " +
+                                            shellQuoted(archive) + " -xdb -dir '" + work.string() +
+                                            "//out-converter/' > /dev/null"));
         std::printf("round %d: tar %.2f s, converter %.2f s\n", r + 1, tarTimes.back(),
                     converterTimes.back());
     }

@@ -6,29 +6,23 @@
 //
 //   kormalt_bench_gameconfig [--runs 5] [--scale 1.0] [--keep]
 
+#include "../support/child_measure.hpp"
 #include "gameconfig/configuration.hpp"
 #include "gameconfig/items.hpp"
 #include "gamefiles/folder_tree.hpp"
 #include "platform/platform.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-extern char** environ;
+namespace bench = kormalt::bench;
 
 namespace {
 
@@ -141,40 +135,6 @@ Generated generate(const fs::path& gamedata, double scale) {
     return g;
 }
 
-struct ChildFigures {
-    double seconds = 0;
-    long peakKb = 0;
-};
-
-ChildFigures runChild(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const auto start = Clock::now();
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        std::cerr << "cannot start " << argv[0] << "\n";
-        std::exit(1);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildFigures f;
-    f.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    f.peakKb = usage.ru_maxrss;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::cerr << argv[0] << " failed\n";
-        std::exit(1);
-    }
-    return f;
-}
-
 // The child: the read as a build does it, from listing the folder to the spawn list's lines;
 // writes the figures and the files it read to `report`.
 int childRead(const fs::path& gamedata, const fs::path& report) {
@@ -226,7 +186,7 @@ int main(int argc, char** argv) {
     const fs::path report = work / "report.txt";
 
     // One read first: it names the files the read takes in, which `cat` then reads too.
-    runChild({self.string(), "--child", gamedata.string(), report.string()});
+    bench::runProgramOrExit({self.string(), "--child", gamedata.string(), report.string()});
     std::ifstream in(report);
     std::uint64_t bytesRead = 0;
     std::size_t files = 0, itemCount = 0, problems = 0, listBytes = 0;
@@ -238,16 +198,15 @@ int main(int argc, char** argv) {
             cat.push_back((gamedata / line).string());
         }
     }
-    runChild(cat); // both sides read from the page cache
+    bench::runProgramOrExit(cat); // both sides read from the page cache
 
-    double readBest = 1e9, catBest = 1e9;
-    long readPeak = 0;
+    double readBest = 1e9, catBest = 1e9, readPeak = 0;
     for (int r = 0; r < runs; ++r) {
-        catBest = std::min(catBest, runChild(cat).seconds);
-        const ChildFigures child =
-            runChild({self.string(), "--child", gamedata.string(), report.string()});
+        catBest = std::min(catBest, bench::runProgramOrExit(cat).seconds);
+        const bench::Figures child =
+            bench::runProgramOrExit({self.string(), "--child", gamedata.string(), report.string()});
         readBest = std::min(readBest, child.seconds);
-        readPeak = std::max(readPeak, child.peakKb);
+        readPeak = std::max(readPeak, child.peakMb);
     }
     std::printf("tree: %zu files, %.1f MB generated; the read took in %zu files, %.1f MB "
                 "(%s rules), %zu items, %zu problems\n",
@@ -256,8 +215,8 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10s %10s %8s\n", "", "read", "cat", "ratio");
     std::printf("%-28s %10.4f %10.4f %8.2f\n", "whole process, s (best)", readBest, catBest,
                 readBest / catBest);
-    std::printf("%-28s %10.1f %10.1f %8.2f\n", "peak memory vs bytes read, MB", readPeak / 1024.0,
-                bytesRead / 1048576.0, readPeak * 1024.0 / static_cast<double>(bytesRead));
+    std::printf("%-28s %10.1f %10.1f %8.2f\n", "peak memory vs bytes read, MB", readPeak,
+                bytesRead / 1048576.0, readPeak * 1048576.0 / static_cast<double>(bytesRead));
     std::printf("best of %d runs; cat: `cat` of the same %zu files to /dev/null, process start "
                 "included.\n",
                 runs, files);

@@ -14,56 +14,28 @@
 //
 // The work folder (default: ./game-folder-bench-work) needs about four times M.
 
+#include "../support/child_measure.hpp"
+#include "../support/rng.hpp"
+#include "support/game_folder.hpp"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
+using kormalt::bench::Rng;
+using kormalt::bench::runCommand;
+using kormalt::bench::settleDisk;
+using kormalt::bench::shellQuoted;
+using kormalt::testing::GameFolderBuilder;
+using kormalt::testing::kCopFsGame;
 
 namespace {
-
-struct Rng {
-    std::uint64_t s;
-    std::uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-};
-
-std::string quote(const fs::path& p) {
-    return "'" + p.string() + "'";
-}
-
-double run(const std::string& command) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) {
-        std::fprintf(stderr, "failed (%d): %s\n", status, command.c_str());
-        std::exit(1);
-    }
-    return seconds;
-}
-
-void settle() {
-    run("sync");
-}
-
-void put(const fs::path& file, const std::string& bytes) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::string prose(Rng& rng, std::size_t size) {
     static const char* words[] = {"inv_name", "inv_weight", "cost",  "visual", "description",
@@ -79,18 +51,12 @@ std::string prose(Rng& rng, std::size_t size) {
     return out;
 }
 
-// The archives' source trees below `trees`, one folder per archive (named by the archive's path
-// in the game folder), and the view the game has of them below `view`. Returns the bytes of the
-// view and of its configs and scripts.
-std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs::path& view,
-                                                 std::uint64_t bytes) {
+// The game's archives with their files, added in the order the game mounts them.
+GameFolderBuilder generate(std::uint64_t bytes) {
     Rng rng{0x9E3779B97F4A7C15ull};
-    std::map<std::string, std::string> viewFiles;
+    GameFolderBuilder game;
     const auto add = [&](const std::string& archive, const std::string& name,
-                         const std::string& content) {
-        put(trees / archive / name, content);
-        viewFiles[name] = content; // later archives are added later and win
-    };
+                         const std::string& content) { game.add(archive, name, content); };
 
     // The configuration: system.ltx with the item files it includes, a few hundred items, and
     // enough other config and script text to make about 1 % of the bytes.
@@ -164,16 +130,7 @@ std::pair<std::uint64_t, std::uint64_t> generate(const fs::path& trees, const fs
         done += size;
     }
 
-    std::uint64_t total = 0;
-    std::uint64_t configs = 0;
-    for (const auto& [name, content] : viewFiles) {
-        put(view / name, content);
-        total += content.size();
-        if (name.rfind("configs/", 0) == 0 || name.rfind("scripts/", 0) == 0) {
-            configs += content.size();
-        }
-    }
-    return {total, configs};
+    return game;
 }
 
 double median(std::vector<double> v) {
@@ -237,71 +194,73 @@ int main(int argc, char** argv) {
     } else {
         fs::remove_all(work);
         std::printf("generating about %llu MiB\n", (unsigned long long)mib);
-        std::tie(bytes, configBytes) = generate(trees, view, mib << 20);
-        put(game / "fsgame.ltx",
-            "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
-            "$arch_dir$ = false| false| $fs_root$\r\n"
-            "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
-            "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
-            "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
-            "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
-            "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
-            "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
-            "$game_config$ = true| false| $game_data$| configs\\\r\n"
-            "$game_scripts$ = true| false| $game_data$| scripts\\\r\n");
+        const GameFolderBuilder made = generate(mib << 20);
+        for (const auto& [name, content] : made.view()) {
+            bytes += content->size();
+            if (name.rfind("configs/", 0) == 0 || name.rfind("scripts/", 0) == 0) {
+                configBytes += content->size();
+            }
+        }
+        made.writeView(view);
+        fs::create_directories(game);
+        std::ofstream(game / "fsgame.ltx", std::ios::binary) << kCopFsGame;
         std::printf("packing the archives\n");
-        for (const char* archive :
-             {"resources/configs.db", "resources/resources.db0", "resources/resources.db1",
-              "resources/resources.db2", "resources/resources.db3", "levels/levels.db0",
-              "localization/localization.db", "patches/xpatch_02.db"}) {
+        for (const std::string& archive : made.archives()) {
+            made.writeTree(archive, trees / archive);
             fs::create_directories((game / archive).parent_path());
-            run(std::string("'") + CONVERTER_EXE + "' -pack " + quote(trees / archive) +
-                " -xdb -out " + quote(game / archive) + " > /dev/null");
+            runCommand(std::string("'") + CONVERTER_EXE + "' -pack " +
+                       shellQuoted(trees / archive) + " -xdb -out " + shellQuoted(game / archive) +
+                       " > /dev/null");
         }
         fs::remove_all(trees);
-        run("tar -cf " + quote(wholeTar) + " -C " + quote(view) + " .");
-        run("tar -cf " + quote(configsTar) + " -C " + quote(view) + " configs scripts");
+        runCommand("tar -cf " + shellQuoted(wholeTar) + " -C " + shellQuoted(view) + " .");
+        runCommand("tar -cf " + shellQuoted(configsTar) + " -C " + shellQuoted(view) +
+                   " configs scripts");
     }
 
     const std::string cli = std::string("'") + KORMALT_CLI + "'";
     // The whole-configuration build, the one that reads a game folder.
     const std::string buildCommon =
-        " --edition cop --output " + quote(work / "out-build") + " > /dev/null 2>&1";
+        " --edition cop --output " + shellQuoted(work / "out-build") + " > /dev/null 2>&1";
     const fs::path unpacked = game / "resources" / "gamedataUnpack";
     const fs::path tarOut = work / "out-tar";
     const std::string unpackCommon =
-        " unpack --edition cop --game-dir " + quote(game / "resources") + " > /dev/null";
+        " unpack --edition cop --game-dir " + shellQuoted(game / "resources") + " > /dev/null";
 
     std::vector<double> fromGame, fromUnpacked, configsOnly, configsTarTimes, everything,
         wholeTarTimes;
     for (int r = 0; r < rounds; ++r) {
         fs::remove_all(work / "out-build");
-        fromGame.push_back(run(cli + " build --game-dir " + quote(game) + buildCommon));
+        fromGame.push_back(
+            runCommand(cli + " build --game-dir " + shellQuoted(game) + buildCommon));
         fs::remove_all(work / "out-build");
-        fromUnpacked.push_back(run(cli + " build --gamedata " + quote(view) + buildCommon));
+        fromUnpacked.push_back(
+            runCommand(cli + " build --gamedata " + shellQuoted(view) + buildCommon));
 
         fs::remove_all(unpacked);
         fs::remove_all(tarOut);
         fs::create_directories(tarOut);
-        settle();
-        configsTarTimes.push_back(run("tar -xf " + quote(configsTar) + " -C " + quote(tarOut)));
-        settle();
-        configsOnly.push_back(run(cli + unpackCommon + " --configs-only"));
-        settle();
+        settleDisk();
+        configsTarTimes.push_back(
+            runCommand("tar -xf " + shellQuoted(configsTar) + " -C " + shellQuoted(tarOut)));
+        settleDisk();
+        configsOnly.push_back(runCommand(cli + unpackCommon + " --configs-only"));
+        settleDisk();
 
         fs::remove_all(unpacked);
         fs::remove_all(tarOut);
         fs::create_directories(tarOut);
-        settle();
-        wholeTarTimes.push_back(run("tar -xf " + quote(wholeTar) + " -C " + quote(tarOut)));
-        settle();
-        everything.push_back(run(cli + unpackCommon));
-        settle();
+        settleDisk();
+        wholeTarTimes.push_back(
+            runCommand("tar -xf " + shellQuoted(wholeTar) + " -C " + shellQuoted(tarOut)));
+        settleDisk();
+        everything.push_back(runCommand(cli + unpackCommon));
+        settleDisk();
         std::printf("round %d done\n", r + 1);
     }
     const bool same =
-        std::system(("diff -rq " + quote(view) + " " + quote(unpacked) + " > /dev/null").c_str()) ==
-        0;
+        std::system(("diff -rq " + shellQuoted(view) + " " + shellQuoted(unpacked) + " > /dev/null")
+                        .c_str()) == 0;
 
     std::printf("\ngame view             %.1f MB, configs and scripts %.1f MB (%.1f %%)\n",
                 double(bytes) / 1e6, double(configBytes) / 1e6,

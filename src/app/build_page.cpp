@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <memory>
 
 namespace kormalt::app {
 
@@ -65,7 +66,7 @@ void BuildPage::buildLayout() {
                     QT_TRANSLATE_NOOP("kormalt", "Скопировать собранное в папку gamedata игры; "
                                                  "заменяемые файлы игры сохраняются в папке "
                                                  "kormalt-backup в папке игры"));
-    anchors->place(m_installButton, QRect(4, 144, 104, 25));
+    anchors->place(m_installButton, QRect(2, 144, 108, 25));
     m_listSourceChoice = new QComboBox(this);
     m_listSourceChoice->setObjectName(QStringLiteral("listSourceChoice"));
     m_listSourceChoice->addItem(
@@ -80,13 +81,13 @@ void BuildPage::buildLayout() {
                           "(system.ltx и всё, что он подключает), как её читает игра, с правилами "
                           "платформ модов. По профилю: классическая сборка из шести файлов игры с "
                           "фильтрами config_*.ini"));
-    anchors->place(m_listSourceChoice, QRect(4, 204, 104, 21));
+    anchors->place(m_listSourceChoice, QRect(2, 204, 108, 21));
     m_uninstallButton =
         makeButton(this, "uninstallButton", QT_TRANSLATE_NOOP("kormalt", "Удалить из игры"));
     setShownToolTip(m_uninstallButton,
                     QT_TRANSLATE_NOOP("kormalt", "Убрать из игры всё, что туда записали "
                                                  "установки, и вернуть на место её файлы"));
-    anchors->place(m_uninstallButton, QRect(4, 175, 104, 25));
+    anchors->place(m_uninstallButton, QRect(2, 175, 108, 25));
     m_spawnListBox = makeTextBox(this, "Memo1");
     anchors->place(m_spawnListBox, QRect(112, 0, 663, 327),
                    AnchorLeft | AnchorTop | AnchorRight | AnchorBottom);
@@ -119,8 +120,7 @@ void BuildPage::startBuild(kormalt::Edition edition) {
     }
     kormalt::gamefind::OfferedFolder offered;
     try {
-        const kormalt::gamefind::SearchPlaces places =
-            m_searchPlaces ? *m_searchPlaces : kormalt::gamefind::systemSearchPlaces();
+        const kormalt::gamefind::SearchPlaces places = searchPlaces();
         offered = kormalt::gamefind::offeredBuildFolder(
             edition, kormalt::gamefind::readInstallPath(edition, places.readRegistry), places);
     } catch (const std::exception& error) {
@@ -151,30 +151,11 @@ namespace {
 
 namespace install = kormalt::install;
 
-// The person is asked on the window's thread, while the task waits.
-std::optional<std::filesystem::path> askForFolder(TaskRunner& tasks, const std::string& title,
-                                                  const std::filesystem::path& preselect) {
-    std::optional<QString> chosen;
-    tasks.onWindowThread([&] {
-        chosen =
-            app::chooseFolder(tasks.window(), QString::fromStdString(title),
-                              QString::fromStdString(kormalt::platform::pathToUtf8(preselect)));
-    });
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return kormalt::platform::pathFromUtf8(chosen->toStdString());
-}
+using InstallRun = std::function<install::Report(const std::filesystem::path& folder,
+                                                 const std::string& foundWhere, bool confirmed)>;
 
-bool askYes(TaskRunner& tasks, const std::string& question) {
-    bool yes = false;
-    tasks.onWindowThread(
-        [&] { yes = app::askQuestion(tasks.window(), QString::fromStdString(question)); });
-    return yes;
-}
-
-// What an install or an uninstall ended with, shown once the work is done: an error box for one
-// that stopped, a plain box otherwise; nothing after the player answered no.
+// What an install or an uninstall ended with, shown by its task once the work is done: an error
+// box for one that stopped, a plain box otherwise; nothing after the player answered no.
 void showOutcome(TaskRunner& tasks, const install::Report& report) {
     if (report.outcome == install::Outcome::Refused || report.outcome == install::Outcome::Failed) {
         throw kormalt::platform::Error(install::messageOf(report));
@@ -185,36 +166,74 @@ void showOutcome(TaskRunner& tasks, const install::Report& report) {
     }
 }
 
-// The folder first, then the checks, then the question, then the run: `run` is called with
-// the folder chosen, where the game was found, and whether the person said yes.
+// The run after the person said yes, as the job's second task.
+void startConfirmedRun(TaskRunner& tasks, const std::filesystem::path& folder,
+                       const std::string& foundWhere, const InstallRun& run) {
+    TaskRunner::Task task;
+    task.work = [&tasks, folder, foundWhere, run] {
+        showOutcome(tasks, run(folder, foundWhere, true));
+    };
+    tasks.start(std::move(task));
+}
+
+// The folder first, then the checks, then the question, then the run. The folder is asked for
+// before any work starts; the checks run as a task, whose end asks the question on the window's
+// thread and starts the run as the job's next task. `run` is called with the folder chosen,
+// where the game was found, and whether the person said yes.
 void askAndRun(TaskRunner& tasks, install::Job job, const std::string& title,
-               const std::optional<kormalt::gamefind::Candidate>& offered,
-               const std::function<install::Report(const std::filesystem::path&, const std::string&,
-                                                   bool)>& run) {
-    const auto folder =
-        askForFolder(tasks, title, offered ? offered->folder : std::filesystem::path());
-    if (!folder) {
-        showOutcome(tasks, install::cancelled(job, install::Problem::NoFolderChosen));
+               const std::function<std::optional<kormalt::gamefind::Candidate>()>& offer,
+               InstallRun run) {
+    std::optional<kormalt::gamefind::Candidate> offered;
+    try {
+        offered = offer();
+    } catch (const std::exception& error) {
+        showError(tasks.window(), QString::fromUtf8(error.what()));
         return;
     }
-    const std::string where = install::foundWhere(*folder, offered);
-    install::Report report = run(*folder, where, false);
-    if (report.outcome == install::Outcome::AwaitsConfirmation) {
-        const std::string question = job == install::Job::Install
-                                         ? install::installQuestion(report)
-                                         : install::uninstallQuestion(report);
-        if (!askYes(tasks, question)) {
-            showOutcome(tasks, install::cancelled(job, install::Problem::AnsweredNo, *folder));
+    const std::optional<QString> chosen =
+        app::chooseFolder(tasks.window(), QString::fromStdString(title),
+                          QString::fromStdString(kormalt::platform::pathToUtf8(
+                              offered ? offered->folder : std::filesystem::path())));
+    if (!chosen) {
+        app::showMessage(tasks.window(),
+                         QString::fromStdString(install::messageOf(
+                             install::cancelled(job, install::Problem::NoFolderChosen))));
+        return;
+    }
+    const std::filesystem::path folder = kormalt::platform::pathFromUtf8(chosen->toStdString());
+    const std::string where = install::foundWhere(folder, offered);
+    // Written by the checks' worker, read once it has ended.
+    auto awaiting = std::make_shared<std::optional<install::Report>>();
+    TaskRunner::Task checks;
+    checks.work = [&tasks, folder, where, run, awaiting] {
+        install::Report report = run(folder, where, false);
+        if (report.outcome == install::Outcome::AwaitsConfirmation) {
+            *awaiting = std::move(report);
+        } else {
+            showOutcome(tasks, report);
+        }
+    };
+    checks.finished = [&tasks, job, folder, where, run, awaiting] {
+        if (!*awaiting || tasks.closing()) {
             return;
         }
-        report = run(*folder, where, true);
-    }
-    showOutcome(tasks, report);
+        const std::string question = job == install::Job::Install
+                                         ? install::installQuestion(**awaiting)
+                                         : install::uninstallQuestion(**awaiting);
+        // Answered no: nothing changed, nothing more is said.
+        if (app::askQuestion(tasks.window(), QString::fromStdString(question))) {
+            startConfirmedRun(tasks, folder, where, run);
+        }
+    };
+    tasks.start(std::move(checks));
 }
 
 } // namespace
 
 void BuildPage::startInstall() {
+    if (m_tasks.running()) {
+        return;
+    }
     const std::filesystem::path output = install::outputFolderOf(m_options.outputBase);
     const auto edition = install::builtEdition(output);
     if (!edition) {
@@ -225,33 +244,30 @@ void BuildPage::startInstall() {
                            "«Создать ЗП».")));
         return;
     }
-    TaskRunner::Task task;
-    task.work = [&tasks = m_tasks, edition = *edition, from = m_options.outputBase,
-                 places = m_searchPlaces] {
-        askAndRun(
-            tasks, install::Job::Install, install::installFolderTitle(edition),
-            install::offeredGame(edition,
-                                 places ? *places : kormalt::gamefind::systemSearchPlaces()),
-            [&](const std::filesystem::path& folder, const std::string& where, bool confirmed) {
-                return install::installIntoGame(edition, {folder, from, confirmed, where});
-            });
-    };
-    m_tasks.start(std::move(task));
+    askAndRun(
+        m_tasks, install::Job::Install, install::installFolderTitle(*edition),
+        [&] { return install::offeredGame(*edition, searchPlaces()); },
+        [edition = *edition, from = m_options.outputBase](
+            const std::filesystem::path& folder, const std::string& where, bool confirmed) {
+            return install::installIntoGame(edition, {folder, from, confirmed, where});
+        });
 }
 
 void BuildPage::startUninstall() {
+    if (m_tasks.running()) {
+        return;
+    }
     const auto edition = install::builtEdition(install::outputFolderOf(m_options.outputBase));
-    TaskRunner::Task task;
-    task.work = [&tasks = m_tasks, edition, places = m_searchPlaces] {
-        askAndRun(
-            tasks, install::Job::Uninstall, install::uninstallFolderTitle(edition),
-            install::offeredGameForUninstall(
-                edition, places ? *places : kormalt::gamefind::systemSearchPlaces()),
-            [&](const std::filesystem::path& folder, const std::string& where, bool confirmed) {
-                return install::uninstallFromGame({folder, confirmed, where});
-            });
-    };
-    m_tasks.start(std::move(task));
+    askAndRun(
+        m_tasks, install::Job::Uninstall, install::uninstallFolderTitle(edition),
+        [&] { return install::offeredGameForUninstall(edition, searchPlaces()); },
+        [](const std::filesystem::path& folder, const std::string& where, bool confirmed) {
+            return install::uninstallFromGame({folder, confirmed, where});
+        });
+}
+
+kormalt::gamefind::SearchPlaces BuildPage::searchPlaces() const {
+    return m_searchPlaces ? *m_searchPlaces : kormalt::gamefind::systemSearchPlaces();
 }
 
 void BuildPage::blockRunButtons(bool blocked) {

@@ -46,10 +46,12 @@ private:
     // starts the edition's build; does nothing while a task is under way.
     void startBuild(kormalt::Edition edition);
     // Installs the output into the game of the edition it was built for, or takes the installs
-    // out of a game; each asks for the game folder (the game found preselected) and whether to
-    // go on.
+    // out of a game; each asks for the game folder (the game found preselected) before it starts,
+    // and whether to go on once its checks have passed. Nothing while a task is under way.
     void startInstall();
     void startUninstall();
+    // Where the game is looked for.
+    kormalt::gamefind::SearchPlaces searchPlaces() const;
     void buildLayout();
     void retranslateListSources();
     void blockRunButtons(bool blocked);

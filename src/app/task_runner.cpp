@@ -80,12 +80,17 @@ void TaskRunner::finishTask() {
     }
     m_thread.join();
     m_cancel = nullptr;
+    const QString error = std::exchange(m_error, QString());
+    const unsigned number = m_taskNumber;
     if (auto finished = std::exchange(m_finished, nullptr)) {
         finished();
     }
-    emit runningChanged(false);
-    if (!m_error.isEmpty() && !m_closing) {
-        showError(m_window, m_error);
+    // A task that `finished` started is the same job's next step: the buttons stay blocked.
+    if (number == m_taskNumber) {
+        emit runningChanged(false);
+    }
+    if (!error.isEmpty() && !m_closing) {
+        showError(m_window, error);
     }
 }
 

@@ -27,6 +27,8 @@ public:
         // empty for work that cannot be stopped halfway.
         std::function<void()> cancel;
         // Runs on the window's thread once the work has returned, before the buttons are freed.
+        // It may start the job's next step, a task whose inputs it asked for in between (the
+        // question that follows the checks): the buttons then stay blocked until that one ends.
         std::function<void()> finished;
     };
 

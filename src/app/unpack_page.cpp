@@ -2,6 +2,7 @@
 
 #include "app/controls.hpp"
 #include "app/dialogs.hpp"
+#include "app/noted_list.hpp"
 #include "app/placement.hpp"
 #include "app/slider_switch.hpp"
 #include "app/task_runner.hpp"
@@ -167,8 +168,8 @@ void UnpackPage::startRun(kormalt::Edition edition) {
         return;
     }
     // What an earlier run found goes with its list.
-    m_foundNote.clear();
-    showWorkList({});
+    m_workList.clear();
+    NotedList::of(m_unpackLog)->clear();
     const std::optional<std::filesystem::path> folder = chooseGameFolder(edition);
     if (!folder) {
         return;
@@ -223,14 +224,14 @@ void UnpackPage::cancel() {
     if (m_run) {
         m_run->cancel();
         m_cancelButton->setEnabled(false);
-        setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "Отмена...")));
+        showProgressText([] { return tx(QT_TRANSLATE_NOOP("kormalt", "Отмена...")); });
     }
 }
 
 void UnpackPage::finishRun() {
     m_run.reset();
     m_lastOutcome = std::exchange(m_runOutcome, std::nullopt);
-    setProgressText(QString());
+    showProgressText({});
     m_cancelButton->setEnabled(false);
     // A closing window says nothing more.
     if (m_lastOutcome && !m_tasks.closing()) {
@@ -247,38 +248,35 @@ void UnpackPage::blockRunButtons(bool blocked) {
 
 void UnpackPage::showWorkList(const QStringList& names) {
     m_workList = names;
-    showUnpackLog();
+    NotedList::of(m_unpackLog)->setList(names);
 }
 
 void UnpackPage::showFoundNote(const QString& note) {
-    m_foundNote = note;
-    showUnpackLog();
-}
-
-void UnpackPage::showUnpackLog() {
-    const QString list = m_workList.join(u'\n');
-    m_unpackLog->setPlainText(m_foundNote.isEmpty() ? list
-                                                    : m_foundNote + QStringLiteral("\n\n") + list);
+    NotedList::of(m_unpackLog)->addNote(note);
 }
 
 void UnpackPage::showArchiveStarted(int index, const QString& name) {
     m_currentIndex = index;
-    setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "%1 (архив %2 из %3)"))
-                        .arg(name)
-                        .arg(index + 1)
-                        .arg(m_workList.size()));
+    showProgressText([this, name, index] {
+        return tx(QT_TRANSLATE_NOOP("kormalt", "%1 (архив %2 из %3)"))
+            .arg(name)
+            .arg(index + 1)
+            .arg(m_workList.size());
+    });
 }
 
 void UnpackPage::showArchiveProgress(const QString& name, qint64 done, qint64 total) {
     if (!m_run || !m_cancelButton->isEnabled()) {
         return;
     }
-    setProgressText(tx(QT_TRANSLATE_NOOP("kormalt", "%1: файлов %2 из %3 (архив %4 из %5)"))
-                        .arg(name)
-                        .arg(done)
-                        .arg(total)
-                        .arg(m_currentIndex + 1)
-                        .arg(m_workList.size()));
+    showProgressText([this, name, done, total] {
+        return tx(QT_TRANSLATE_NOOP("kormalt", "%1: файлов %2 из %3 (архив %4 из %5)"))
+            .arg(name)
+            .arg(done)
+            .arg(total)
+            .arg(m_currentIndex + 1)
+            .arg(m_workList.size());
+    });
 }
 
 void UnpackPage::retranslateSwitch() {
@@ -289,9 +287,16 @@ void UnpackPage::retranslateSwitch() {
 void UnpackPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         retranslateSwitch();
-        showUnpackLog();
+        if (m_progressTextOf) {
+            setProgressText(m_progressTextOf());
+        }
     }
     QWidget::changeEvent(event);
+}
+
+void UnpackPage::showProgressText(std::function<QString()> text) {
+    m_progressTextOf = std::move(text);
+    setProgressText(m_progressTextOf ? m_progressTextOf() : QString());
 }
 
 void UnpackPage::setProgressText(const QString& text) {

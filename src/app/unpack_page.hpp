@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,7 +42,8 @@ public:
     // From the start of a run until the page has shown its end.
     bool running() const { return m_run != nullptr; }
 
-    // Memo2 shows where the run found the game (when it did), an empty line, then the work list.
+    // Memo2 shows where the run found the game (when it did), an empty line, then the work list;
+    // the note in the window's language, and anew when that changes.
     // The archives of the last run, one entry per archive, however the work list box wraps them.
     const QStringList& workList() const { return m_workList; }
     // How the last run ended; empty before the first and after one that raised an error.
@@ -82,9 +84,10 @@ private:
     void finishRun();
     void showWorkList(const QStringList& names);
     void showFoundNote(const QString& note);
-    void showUnpackLog();
     void showArchiveStarted(int index, const QString& name);
     void showArchiveProgress(const QString& name, qint64 done, qint64 total);
+    // The text on the progress bar, made anew when the language changes; empty: none.
+    void showProgressText(std::function<QString()> text);
     void setProgressText(const QString& text);
     void retranslateSwitch();
     void centreProgressText();
@@ -102,7 +105,7 @@ private:
     QLabel* m_cover = nullptr;
 
     QStringList m_workList;
-    QString m_foundNote;
+    std::function<QString()> m_progressTextOf;
     int m_currentIndex = 0;
     std::optional<kormalt::unpack::UnpackOutcome> m_lastOutcome;
     kormalt::unpack::ConverterWriter m_writer;

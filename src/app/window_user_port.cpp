@@ -1,8 +1,8 @@
 #include "app/window_user_port.hpp"
 
 #include "app/dialogs.hpp"
+#include "app/noted_list.hpp"
 #include "app/task_runner.hpp"
-#include "platform/platform.hpp"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -10,41 +10,13 @@
 
 namespace kormalt::app {
 
-namespace {
-
-QString toQString(const std::filesystem::path& path) {
-    return QString::fromStdString(kormalt::platform::pathToUtf8(path));
-}
-
-} // namespace
-
 WindowUserPort::WindowUserPort(TaskRunner& tasks, QPlainTextEdit* spawnListBox,
                                QProgressBar* progressBar)
     : m_tasks(tasks), m_spawnListBox(spawnListBox), m_progressBar(progressBar) {}
 
-std::optional<std::filesystem::path>
-WindowUserPort::chooseFolder(const std::string& title, const std::filesystem::path& preselect) {
-    std::optional<QString> chosen;
-    m_tasks.onWindowThread([&] {
-        chosen = app::chooseFolder(m_tasks.window(), QString::fromStdString(title),
-                                   toQString(preselect));
-    });
-    if (!chosen) {
-        return std::nullopt;
-    }
-    return kormalt::platform::pathFromUtf8(chosen->toStdString());
-}
-
 void WindowUserPort::showMessage(const std::string& text) {
     m_tasks.onWindowThread(
         [&] { app::showMessage(m_tasks.window(), QString::fromStdString(text)); });
-}
-
-bool WindowUserPort::confirm(const std::string& question) {
-    bool yes = false;
-    m_tasks.onWindowThread(
-        [&] { yes = app::askQuestion(m_tasks.window(), QString::fromStdString(question)); });
-    return yes;
 }
 
 void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
@@ -56,18 +28,19 @@ void WindowUserPort::showSpawnList(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         text.append(QString::fromStdString(line));
     }
-    m_tasks.onWindowThread([&] { m_spawnListBox->setPlainText(text.join(u'\n')); });
+    m_tasks.onWindowThread([&] {
+        NotedList* shown = NotedList::of(m_spawnListBox);
+        shown->clear();
+        shown->setList(text);
+    });
 }
 
 void WindowUserPort::showNote(const std::string& text) {
-    const QString note = inWindowLanguage(QString::fromStdString(text));
-    m_tasks.onWindowThread([&] {
-        if (m_spawnListBox) {
-            const QString shown = m_spawnListBox->toPlainText();
-            m_spawnListBox->setPlainText(shown.isEmpty() ? note
-                                                         : note + QStringLiteral("\n\n") + shown);
-        }
-    });
+    if (!m_spawnListBox) {
+        return;
+    }
+    const QString note = QString::fromStdString(text);
+    m_tasks.onWindowThread([&] { NotedList::of(m_spawnListBox)->addNote(note); });
 }
 
 void WindowUserPort::progress(int done, int total, const std::string&) {

@@ -14,7 +14,6 @@
 
 #include <exception>
 #include <iostream>
-#include <new>
 #include <optional>
 
 namespace kormalt::cli {
@@ -69,11 +68,8 @@ int runBuildFrom(buildjob::BuildInput input, const std::optional<std::filesystem
     } catch (const classic::ProfileError& error) {
         std::cerr << i18n::translateMessage(error.what()) << '\n';
         return 2;
-    } catch (const std::bad_alloc&) {
-        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
-        return 1;
     } catch (const std::exception& error) {
-        std::cerr << errorText(error) << '\n';
+        tellError(error);
         return 1;
     }
 }
@@ -105,14 +101,16 @@ int buildCommand(const Args& args) {
     // The game folder: the build reads it as the game mounts it (buildjob::openGameFolder).
     if (const auto game = parsed->path("--game-dir")) {
         if (gamedata) {
-            std::cerr << "Укажите что-то одно: --gamedata или --game-dir.\n" << i18n::kBuildUsage;
+            std::cerr << i18n::tr("Укажите что-то одно: --gamedata или --game-dir.") << '\n'
+                      << i18n::tr(i18n::kBuildUsage);
             return 2;
         }
         if (!folderProblem(*game) &&
             !platform::fileExists(platform::CaseBlindFinder().resolve(*game, "fsgame.ltx"))) {
-            std::cerr << "В папке \"" << platform::pathToUtf8(*game)
-                      << "\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в "
-                         "--gamedata.\n";
+            std::cerr << i18n::trf("В папке \"%1\" нет fsgame.ltx: это не папка игры. "
+                                   "Распакованную папку укажите в --gamedata.",
+                                   {platform::pathToUtf8(*game)})
+                      << '\n';
             return 1;
         }
         gamedata = game;

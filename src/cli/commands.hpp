@@ -40,9 +40,10 @@ std::optional<ParsedOptions> readCommandLine(const Args& args,
 inline constexpr const char* kOutOfMemoryText =
     "Не хватило памяти, работа прервана. Закройте другие программы и начните снова.";
 
-// An error's text in the program's own language: a file error in Russian words only, whatever
-// language the system speaks; any other error as it is.
-std::string errorText(const std::exception& error);
+// Tells on standard error why a command stopped: memory that ran out in the program's words
+// (kOutOfMemoryText); any other error in the program's own language, a file error in Russian words
+// only, whatever language the system speaks, and any other error as it is.
+void tellError(const std::exception& error);
 
 // Why no folder can be used at the path, in Russian words without a full stop ("нет прав
 // доступа", "слишком длинный путь или имя файла", "это файл, а не папка", ...); nullopt when a

@@ -12,7 +12,6 @@
 
 #include <exception>
 #include <iostream>
-#include <new>
 #include <optional>
 
 namespace kormalt::cli {
@@ -64,11 +63,8 @@ int installOrUninstall(const Args& args, bool install) {
         (report.succeeded() ? std::cout : std::cerr)
             << i18n::translateMessage(install::messageOf(report)) << '\n';
         return report.succeeded() ? 0 : 1;
-    } catch (const std::bad_alloc&) {
-        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
-        return 1;
     } catch (const std::exception& error) {
-        std::cerr << errorText(error) << '\n';
+        tellError(error);
         return 1;
     }
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <string>
 
 #ifndef KORMALT_VERSION
@@ -60,11 +61,14 @@ std::optional<ParsedOptions> readCommandLine(const Args& args,
     return parsed;
 }
 
-std::string errorText(const std::exception& error) {
-    if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
-        return i18n::translateMessage(fileError->russianText());
+void tellError(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
+    } else if (const auto* fileError = dynamic_cast<const platform::FileError*>(&error)) {
+        std::cerr << i18n::translateMessage(fileError->russianText()) << '\n';
+    } else {
+        std::cerr << i18n::translateMessage(error.what()) << '\n';
     }
-    return i18n::translateMessage(error.what());
 }
 
 std::optional<std::string> folderProblem(const std::filesystem::path& path) {

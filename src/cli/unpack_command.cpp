@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
-#include <new>
 #include <optional>
 
 namespace kormalt::cli {
@@ -149,10 +148,8 @@ int unpackCommand(const Args& args) {
             // "Все!!!" alone would read as success; a wrong --game-dir is the usual cause.
             std::cerr << i18n::translateMessage(unpack::noArchivesText(*edition)) << '\n';
         }
-    } catch (const std::bad_alloc&) {
-        std::cerr << i18n::tr(kOutOfMemoryText) << '\n';
     } catch (const std::exception& error) {
-        std::cerr << errorText(error) << '\n';
+        tellError(error);
     }
     gRunning.store(nullptr);
     if (platform::stopRequest() != 0) {

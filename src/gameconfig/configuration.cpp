@@ -1,6 +1,9 @@
 #include "gameconfig/configuration.hpp"
 
 #include "gamefiles/folder_tree.hpp"
+#include "text/ascii.hpp"
+#include "text/path_parts.hpp"
+#include "text/trim.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -52,23 +55,7 @@ inline bool isSpace(char c) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return text::trimmed(s, [](char c) { return isBlank(c); });
 }
 
 // The game's file names are Windows-1251; the trees are addressed in UTF-8.
@@ -111,37 +98,10 @@ std::string folderOf(std::string_view path) {
 // read.
 std::optional<std::string> joinTreePath(std::string_view folder, std::string_view name) {
     std::vector<std::string_view> parts;
-    auto add = [&](std::string_view text) {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find_first_of("/\\", start);
-            if (end == std::string_view::npos) {
-                end = text.size();
-            }
-            std::string_view part = text.substr(start, end - start);
-            if (part == "..") {
-                if (parts.empty()) {
-                    return false;
-                }
-                parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                parts.push_back(part);
-            }
-            start = end + 1;
-        }
-        return true;
-    };
-    if (!add(folder) || !add(name)) {
+    if (!text::addResolvedParts(parts, folder) || !text::addResolvedParts(parts, name)) {
         return std::nullopt;
     }
-    std::string joined;
-    for (std::string_view part : parts) {
-        if (!joined.empty()) {
-            joined += '/';
-        }
-        joined += part;
-    }
-    return joined;
+    return text::joinedParts(parts);
 }
 
 // The engine's file index spells folders with '\' and in small letters; patterns are matched and
@@ -461,7 +421,7 @@ private:
                                                                            : comma - start));
                     // "[name]:" with nothing after it has no base, as the game reads it.
                     if (!item.empty()) {
-                        m_bases.push_back(lowerAscii(item));
+                        m_bases.push_back(text::lowerAscii(std::string(item)));
                     }
                     if (comma == std::string_view::npos) {
                         break;
@@ -530,8 +490,9 @@ private:
                     startBlock(BlockKind::Void, {}, {}, file, lines.number, current, owner);
                     continue;
                 }
-                startBlock(kind, lowerAscii(line.substr(nameStart, close - nameStart)), line, file,
-                           lines.number, current, owner);
+                startBlock(kind,
+                           text::lowerAscii(std::string(line.substr(nameStart, close - nameStart))),
+                           line, file, lines.number, current, owner);
                 continue;
             }
             if (current < 0) {

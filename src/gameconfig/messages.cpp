@@ -1,24 +1,8 @@
 #include "gameconfig/messages.hpp"
 
-#include "i18n/language.hpp"
-
 namespace kormalt::gameconfig {
 
 namespace {
-
-// The messages speak the program's language: Russian, or English beside it.
-bool english() {
-    return i18n::language() == i18n::Language::English;
-}
-
-const char* pick(const char* russian, const char* inEnglish) {
-    return english() ? inEnglish : russian;
-}
-
-// "1 item", "2 items".
-std::string countedEnglish(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // "1 файл", "2 файла", "5 файлов": the Russian plural of a count.
 std::string counted(std::size_t n, const char* one, const char* few, const char* many) {
@@ -39,7 +23,7 @@ std::string where(const Problem& problem,
     }
     std::string text = "\"" + describe(problem.file) + "\"";
     if (problem.line > 0) {
-        text += pick(", строка ", ", line ") + std::to_string(problem.line);
+        text += ", строка " + std::to_string(problem.line);
     }
     return text + ": ";
 }
@@ -49,38 +33,6 @@ std::string where(const Problem& problem,
 std::string problemText(const Problem& problem,
                         const std::function<std::string(const std::string&)>& describe) {
     const std::string at = where(problem, describe);
-    if (english()) {
-        switch (problem.kind) {
-        case ProblemKind::MissingRoot:
-            return "no file \"" + problem.file + "\"";
-        case ProblemKind::MissingInclude:
-            return at + "the included file \"" + problem.name + "\" is not found";
-        case ProblemKind::IncludeCycle:
-            return at + "the file \"" + problem.name + "\" includes itself (through other files)";
-        case ProblemKind::UnreadableFile:
-            if (problem.other == "too-large") {
-                return at + "the file \"" + problem.name + "\" is too large and was passed over";
-            }
-            if (problem.other == "not-a-file") {
-                return at + "\"" + problem.name + "\" is not a file";
-            }
-            return at + "the file \"" + problem.name + "\" cannot be read (" + problem.other + ")";
-        case ProblemKind::HeaderWithoutBracket:
-            return at + "a section header without \"]\": " + problem.name;
-        case ProblemKind::DuplicateSection:
-            return at + "the section [" + problem.name + "] is defined a second time";
-        case ProblemKind::MissingBase:
-            return at + "the section [" + problem.name + "] inherits the missing section [" +
-                   problem.other + "]";
-        case ProblemKind::BaseCycle:
-            return at + "the section [" + problem.name +
-                   "] inherits itself (through other sections)";
-        case ProblemKind::UnclosedQuote:
-            return at + "the value of the key \"" + problem.name +
-                   "\" opens quotes and does not close them before the end of the file";
-        }
-        return at;
-    }
     switch (problem.kind) {
     case ProblemKind::MissingRoot:
         return "нет файла \"" + problem.file + "\"";
@@ -124,21 +76,16 @@ std::string problemsNote(const Configuration& config,
     if (fatal.empty()) {
         return {};
     }
-    std::string text = english() ? "The game's configuration has " +
-                                       countedEnglish(fatal.size(), "mistake", "mistakes") +
-                                       " with which the game will not start:"
-                                 : "В конфигурации игры " +
-                                       counted(fatal.size(), "ошибка", "ошибки", "ошибок") +
-                                       ", с которыми игра не запустится:";
+    std::string text = "В конфигурации игры " +
+                       counted(fatal.size(), "ошибка", "ошибки", "ошибок") +
+                       ", с которыми игра не запустится:";
     for (std::size_t i = 0; i < fatal.size() && i < shown; ++i) {
         text += "\n- " + problemText(*fatal[i], describe);
     }
     if (fatal.size() > shown) {
-        text += pick("\n- и ещё ", "\n- and ") + std::to_string(fatal.size() - shown) +
-                pick("", " more");
+        text += "\n- и ещё " + std::to_string(fatal.size() - shown);
     }
-    text += pick("\nСписок спавна записан из того, что удалось прочитать.",
-                 "\nThe spawn list was written from what could be read.");
+    text += "\nСписок спавна записан из того, что удалось прочитать.";
     return text;
 }
 
@@ -146,55 +93,39 @@ std::string summaryText(const Configuration& config, const ItemList& items) {
     static constexpr const char* kNames[kBlockCount] = {
         "оружие",    "патроны и гранаты", "аддоны",    "костюмы",
         "артефакты", "предметы",          "квестовые", "уникальные"};
-    static constexpr const char* kEnglishNames[kBlockCount] = {
-        "weapons",     "ammunition and grenades",
-        "add-ons",     "outfits",
-        "artefacts",   "items",
-        "quest items", "unique items"};
     std::string text =
-        english()
-            ? "The game's whole configuration: " + countedEnglish(items.total(), "item", "items") +
-                  " from " + countedEnglish(config.files().size(), "file", "files") + " ("
-            : "Вся конфигурация игры: " +
-                  counted(items.total(), "предмет", "предмета", "предметов") + " из " +
-                  counted(config.files().size(), "файла", "файлов", "файлов") + " (";
+        "Вся конфигурация игры: " + counted(items.total(), "предмет", "предмета", "предметов") +
+        " из " + counted(config.files().size(), "файла", "файлов", "файлов") + " (";
     for (std::size_t b = 0; b < kBlockCount; ++b) {
-        text += std::string(b ? ", " : "") + (english() ? kEnglishNames[b] : kNames[b]) + " " +
-                std::to_string(items.blocks[b].size());
+        text +=
+            std::string(b ? ", " : "") + kNames[b] + " " + std::to_string(items.blocks[b].size());
     }
     text += ").";
     if (config.rules() == Rules::ModPlatform) {
-        text += pick("\nПравила чтения платформ модов: подключение по маске",
-                     "\nThe mod platforms' reading rules: includes by wildcard");
+        text += "\nПравила чтения платформ модов: подключение по маске";
         if (!config.modFiles().empty()) {
-            text +=
-                (english()
-                     ? " and DLTX (" + countedEnglish(config.modFiles().size(), "file", "files")
-                     : " и DLTX (" + counted(config.modFiles().size(), "файл", "файла", "файлов")) +
-                " mod_system_*.ltx)";
+            text += " и DLTX (" + counted(config.modFiles().size(), "файл", "файла", "файлов") +
+                    " mod_system_*.ltx)";
         }
         text += ".";
     } else {
-        text += pick("\nПравила чтения игры.", "\nThe game's reading rules.");
+        text += "\nПравила чтения игры.";
     }
     std::vector<std::string> left;
     if (items.rejected) {
-        left.push_back(std::to_string(items.rejected) +
-                       pick(" не пройдут проверку меню", " would fail the menu's check"));
+        left.push_back(std::to_string(items.rejected) + " не пройдут проверку меню");
     }
     if (items.multiplayer) {
-        left.push_back(std::to_string(items.multiplayer) + pick(" из mp/", " from mp/"));
+        left.push_back(std::to_string(items.multiplayer) + " из mp/");
     }
     if (items.removed) {
-        left.push_back(std::to_string(items.removed) +
-                       pick(" удалены модом (!!)", " removed by a mod (!!)"));
+        left.push_back(std::to_string(items.removed) + " удалены модом (!!)");
     }
     if (items.unknownClass) {
-        left.push_back(std::to_string(items.unknownClass) +
-                       pick(" с неизвестным классом", " of an unknown class"));
+        left.push_back(std::to_string(items.unknownClass) + " с неизвестным классом");
     }
     if (!left.empty()) {
-        text += pick(" Не вошли:", " Left out:");
+        text += " Не вошли:";
         for (std::size_t i = 0; i < left.size(); ++i) {
             text += (i ? ", " : " ") + left[i];
         }
@@ -204,11 +135,6 @@ std::string summaryText(const Configuration& config, const ItemList& items) {
 }
 
 std::string noRootText(const std::string& folder, const std::string& configFolder) {
-    if (english()) {
-        return "The folder \"" + folder + "\" holds no file " + configFolder +
-               "\\system.ltx, from which the game reads its configuration, so the list was made by "
-               "the classic build by profile from six files of the game.";
-    }
     return "В папке \"" + folder + "\" нет файла " + configFolder +
            "\\system.ltx, с которого игра читает свою конфигурацию, поэтому список собран "
            "классической сборкой по профилю из шести файлов игры.";

@@ -1,6 +1,7 @@
 #pragma once
 
-// Every text this module shows the person, in one place (Russian, as the program speaks).
+// Every text this module shows the person, in one place, in Russian; their English is in the
+// catalogue (src/i18n), where the front-ends translate them when they show them.
 
 #include "gameconfig/configuration.hpp"
 #include "gameconfig/items.hpp"

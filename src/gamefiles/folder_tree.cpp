@@ -54,6 +54,33 @@ std::string lookupKey(std::string_view path) {
 
 } // namespace
 
+ReadOutcome readLooseFile(const fs::path& file, std::uint64_t maxBytes) {
+    ReadOutcome outcome;
+    try {
+        outcome.bytes = platform::readFileBytes(file, maxBytes);
+    } catch (const platform::FileError& error) {
+        switch (error.fault()) {
+        case platform::FileFault::NotFound:
+            outcome.fault = ReadFault::Missing;
+            break;
+        case platform::FileFault::TooLarge:
+            outcome.fault = ReadFault::TooLarge;
+            break;
+        case platform::FileFault::IsAFolder:
+        case platform::FileFault::IsAPipe:
+        case platform::FileFault::IsADevice:
+        case platform::FileFault::IsASocket:
+            outcome.fault = ReadFault::NotAFile;
+            break;
+        default:
+            outcome.fault = ReadFault::Unreadable;
+            break;
+        }
+        outcome.detail = error.russianText();
+    }
+    return outcome;
+}
+
 FolderTree::FolderTree(fs::path root) : m_root(std::move(root)) {
     list(m_root);
 }
@@ -133,30 +160,7 @@ ReadOutcome FolderTree::read(std::string_view path, std::uint64_t maxBytes) cons
         outcome.fault = ReadFault::NotAFile;
         return outcome;
     }
-    try {
-        outcome.bytes =
-            platform::readFileBytes(m_root / platform::pathFromUtf8(entry.path), maxBytes);
-    } catch (const platform::FileError& error) {
-        switch (error.fault()) {
-        case platform::FileFault::NotFound:
-            outcome.fault = ReadFault::Missing;
-            break;
-        case platform::FileFault::TooLarge:
-            outcome.fault = ReadFault::TooLarge;
-            break;
-        case platform::FileFault::IsAFolder:
-        case platform::FileFault::IsAPipe:
-        case platform::FileFault::IsADevice:
-        case platform::FileFault::IsASocket:
-            outcome.fault = ReadFault::NotAFile;
-            break;
-        default:
-            outcome.fault = ReadFault::Unreadable;
-            break;
-        }
-        outcome.detail = error.russianText();
-    }
-    return outcome;
+    return readLooseFile(m_root / platform::pathFromUtf8(entry.path), maxBytes);
 }
 
 std::string FolderTree::describe(std::string_view path) const {

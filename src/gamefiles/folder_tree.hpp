@@ -17,6 +17,10 @@ namespace kormalt::gamefiles {
 // under which the game finds a path.
 std::string foldPath(std::string_view path);
 
+// The bytes of the file of the system at `file`, at most `maxBytes`, as a tree of game files
+// reads a loose file: what stops the read is the tree's fault, with the system's words as detail.
+ReadOutcome readLooseFile(const std::filesystem::path& file, std::uint64_t maxBytes);
+
 // Paths cross this class as UTF-8, relative to the root, with '/' or '\' between the parts. The
 // folder is listed once, when the tree is made: files that appear later are not seen. Only regular
 // files count as files; a folder, pipe, device, socket or symbolic link is an entry of kind Other,

@@ -1,6 +1,7 @@
 #include "gamefiles/fsgame.hpp"
 
 #include "text/ascii.hpp"
+#include "text/trim.hpp"
 
 #include <algorithm>
 
@@ -11,14 +12,7 @@ namespace {
 constexpr std::string_view kRootAlias = "$fs_root$";
 
 std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return text::trimmed(s, [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 std::vector<std::string_view> fields(std::string_view s, char separator) {

@@ -4,6 +4,7 @@
 #include "converter/body.hpp"
 #include "converter/chunks.hpp"
 #include "converter/names.hpp"
+#include "gamefiles/folder_tree.hpp"
 #include "gamefiles/fsgame.hpp"
 #include "platform/platform.hpp"
 #include "text/ascii.hpp"
@@ -636,30 +637,8 @@ ReadOutcome MountedView::read(std::string_view path, std::uint64_t maxBytes) con
         return out;
     }
     if (item->archive == kLoose) {
-        try {
-            out.bytes = platform::readFileBytes(
-                platform::CaseBlindFinder().resolve(m_data->plan.gamedata, item->path), maxBytes);
-        } catch (const platform::FileError& error) {
-            switch (error.fault()) {
-            case platform::FileFault::NotFound:
-                out.fault = ReadFault::Missing;
-                break;
-            case platform::FileFault::TooLarge:
-                out.fault = ReadFault::TooLarge;
-                break;
-            case platform::FileFault::IsAFolder:
-            case platform::FileFault::IsAPipe:
-            case platform::FileFault::IsADevice:
-            case platform::FileFault::IsASocket:
-                out.fault = ReadFault::NotAFile;
-                break;
-            default:
-                out.fault = ReadFault::Unreadable;
-                break;
-            }
-            out.detail = error.russianText();
-        }
-        return out;
+        return readLooseFile(platform::CaseBlindFinder().resolve(m_data->plan.gamedata, item->path),
+                             maxBytes);
     }
     if (item->size > maxBytes) {
         out.fault = ReadFault::TooLarge;

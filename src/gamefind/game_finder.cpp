@@ -7,6 +7,7 @@
 #include "text/ascii.hpp"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <unordered_set>
@@ -166,6 +167,36 @@ std::vector<fs::path> gameFoldersIn(const fs::path& library, const GameLocation&
     return folders;
 }
 
+// Each folder of the game that `facts` names (its Steam app and folder) that stands in a Steam
+// library, as a candidate found by Steam: the libraries of Steam's folder in the registry first,
+// then of `places`' Steam folders, each library once. `take` gets them in that order and returns
+// false to end the walk there.
+void forEachSteamGame(const SearchPlaces& places, const GameLocation& facts,
+                      const std::function<bool(Candidate)>& take) {
+    std::vector<fs::path> steamFolders;
+    for (const auto key : kSteamKeys) {
+        if (auto path = readOrNothing(places.readRegistry, key, kInstallPathValue)) {
+            steamFolders.push_back(pathFromText(*path));
+        }
+    }
+    steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
+    std::unordered_set<fs::path::string_type> seen;
+    for (const auto& steam : steamFolders) {
+        for (const auto& library : steamLibraries(steam, seen)) {
+            for (const auto& folder : gameFoldersIn(library, facts)) {
+                std::error_code ec;
+                if (!fs::is_directory(folder, ec)) {
+                    continue;
+                }
+                if (!take({folder, FoundBy::Steam,
+                           whereFoundText(FoundBy::Steam, platform::pathToUtf8(library))})) {
+                    return;
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 SearchPlaces systemSearchPlaces() {
@@ -191,26 +222,10 @@ std::vector<Candidate> candidateFolders(Edition edition, const SearchPlaces& pla
              whereFoundText(FoundBy::Installer, std::string(kMachine) + std::string(installer))});
     }
 
-    std::vector<fs::path> steamFolders;
-    for (const auto key : kSteamKeys) {
-        if (auto path = readOrNothing(places.readRegistry, key, kInstallPathValue)) {
-            steamFolders.push_back(pathFromText(*path));
-        }
-    }
-    steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
-    std::unordered_set<fs::path::string_type> seen;
-    for (const auto& steam : steamFolders) {
-        for (const auto& library : steamLibraries(steam, seen)) {
-            for (const auto& folder : gameFoldersIn(library, facts)) {
-                std::error_code ec;
-                if (!fs::is_directory(folder, ec)) {
-                    continue;
-                }
-                out.push_back({folder, FoundBy::Steam,
-                               whereFoundText(FoundBy::Steam, platform::pathToUtf8(library))});
-            }
-        }
-    }
+    forEachSteamGame(places, facts, [&](Candidate found) {
+        out.push_back(std::move(found));
+        return true;
+    });
 
     for (const auto key : kGogKeys) {
         const std::string full = std::string(key) + std::string(facts.gogProductId);
@@ -227,26 +242,12 @@ std::optional<Candidate> findEnhancedEdition(Edition edition, const SearchPlaces
     GameLocation facts{};
     facts.steamAppId = ee.steamAppId;
     facts.steamFolder = ee.steamFolder;
-    std::vector<fs::path> steamFolders;
-    for (const auto key : kSteamKeys) {
-        if (auto path = readOrNothing(places.readRegistry, key, kInstallPathValue)) {
-            steamFolders.push_back(pathFromText(*path));
-        }
-    }
-    steamFolders.insert(steamFolders.end(), places.steamFolders.begin(), places.steamFolders.end());
-    std::unordered_set<fs::path::string_type> seen;
-    for (const auto& steam : steamFolders) {
-        for (const auto& library : steamLibraries(steam, seen)) {
-            for (const auto& folder : gameFoldersIn(library, facts)) {
-                std::error_code ec;
-                if (fs::is_directory(folder, ec)) {
-                    return Candidate{folder, FoundBy::Steam,
-                                     "библиотека Steam: " + platform::pathToUtf8(library)};
-                }
-            }
-        }
-    }
-    return std::nullopt;
+    std::optional<Candidate> first;
+    forEachSteamGame(places, facts, [&](Candidate found) {
+        first = std::move(found);
+        return false;
+    });
+    return first;
 }
 
 std::optional<Edition> enhancedEditionAt(const fs::path& folder, const SearchPlaces* places) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,7 +51,9 @@ bool hasParts(std::string_view text) {
     return false;
 }
 
-// Fits `text` to `pattern` from the given positions; parts[N] takes what %N+1 matched.
+// Fits `text` to `pattern`; parts[N] takes what %N+1 matched, each part as short as lets the
+// rest fit. The parts of a message put together come last in its sentences ("%1 Ничего не
+// записано.", a list's first item and then the rest), so the shortest parts are its sentences.
 bool fit(std::string_view pattern, std::string_view text, std::array<std::string_view, 9>& parts) {
     if (pattern.empty()) {
         return text.empty();
@@ -58,9 +61,24 @@ bool fit(std::string_view pattern, std::string_view text, std::array<std::string
     if (startsPart(pattern, 0)) {
         const std::size_t index = static_cast<std::size_t>(pattern[1] - '1');
         const std::string_view rest = pattern.substr(2);
-        // The shortest part that lets the rest fit, as the parts are paths and names that may
-        // hold any text.
-        for (std::size_t length = 1; length <= text.size(); ++length) {
+        if (!hasParts(rest)) {
+            // The last part: all but the letters after it.
+            if (text.size() <= rest.size() || text.substr(text.size() - rest.size()) != rest) {
+                return false;
+            }
+            parts[index] = text.substr(0, text.size() - rest.size());
+            return true;
+        }
+        // The part ends where the letters after it next stand (a part straight after a part
+        // takes one character at a time).
+        std::size_t piece = 0;
+        while (piece < rest.size() && !startsPart(rest, piece)) {
+            ++piece;
+        }
+        const std::string_view next = rest.substr(0, piece);
+        for (std::size_t length = next.empty() ? 1 : text.find(next, 1);
+             length != std::string_view::npos && length <= text.size();
+             length = next.empty() ? length + 1 : text.find(next, length + 1)) {
             if (fit(rest, text.substr(length), parts)) {
                 parts[index] = text.substr(0, length);
                 return true;
@@ -115,32 +133,119 @@ bool russianLetters(std::string_view text) {
     });
 }
 
-std::optional<std::string> translateLine(std::string_view line) {
-    const auto& exact = exactEntries();
-    if (const auto it = exact.find(line); it != exact.end()) {
-        return std::string(it->second);
-    }
-    std::array<std::string_view, 9> parts{};
-    for (const Entry& entry : allEntries()) {
-        if (hasParts(entry.russian) && fit(entry.russian, line, parts)) {
-            // A part may itself be a message of ours ("...: нет прав доступа").
-            std::array<std::string, 9> translated;
-            std::array<std::string_view, 9> views{};
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                if (russianLetters(parts[i])) {
-                    if (auto inner = translateLine(parts[i])) {
-                        translated[i] = std::move(*inner);
-                        views[i] = translated[i];
-                        continue;
-                    }
-                }
-                views[i] = parts[i];
+// The entries with parts, in the tables' order, each with the letters it begins and ends with.
+struct Pattern {
+    const Entry* entry;
+    std::string_view head;
+    std::string_view tail;
+};
+
+const std::vector<Pattern>& patterns() {
+    static const std::vector<Pattern> list = [] {
+        std::vector<Pattern> out;
+        for (const Entry& entry : allEntries()) {
+            const std::string_view text = entry.russian;
+            if (!hasParts(text)) {
+                continue;
             }
-            return putParts(entry.english, views);
+            std::size_t head = 0;
+            while (!startsPart(text, head)) {
+                ++head;
+            }
+            std::size_t tail = text.size();
+            while (tail >= 2 && !startsPart(text, tail - 2)) {
+                --tail;
+            }
+            out.push_back({&entry, text.substr(0, head), text.substr(tail)});
         }
-    }
-    return std::nullopt;
+        return out;
+    }();
+    return list;
 }
+
+bool mayFit(const Pattern& pattern, std::string_view line) {
+    return line.size() > pattern.head.size() + pattern.tail.size() &&
+           line.substr(0, pattern.head.size()) == pattern.head &&
+           line.substr(line.size() - pattern.tail.size()) == pattern.tail;
+}
+
+std::string withParts(const Entry& entry, const std::array<std::string, 9>& english) {
+    std::array<std::string_view, 9> views;
+    std::copy(english.begin(), english.end(), views.begin());
+    return putParts(entry.english, views);
+}
+
+// The lines of one message, and the parts of its lines, each looked up once. A message is made
+// of sentences put together ("%1 Ничего не записано."), so a line's parts are messages of their
+// own; of the entries that fit a line, the first whose parts all have their English wins.
+class LineTranslator {
+public:
+    // The English of `line` (which holds Russian letters) and of every part in it with Russian
+    // letters; nullopt when some part has none.
+    const std::optional<std::string>& whole(std::string_view line) {
+        if (const auto it = m_whole.find(line); it != m_whole.end()) {
+            return it->second;
+        }
+        std::optional<std::string>& slot =
+            m_whole.emplace(std::string(line), std::nullopt).first->second;
+        const auto& exact = exactEntries();
+        if (const auto it = exact.find(line); it != exact.end()) {
+            slot = std::string(it->second);
+            return slot;
+        }
+        for (const Pattern& pattern : patterns()) {
+            std::array<std::string_view, 9> parts{};
+            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts)) {
+                continue;
+            }
+            std::array<std::string, 9> english;
+            bool complete = true;
+            for (std::size_t i = 0; i < parts.size() && complete; ++i) {
+                if (!russianLetters(parts[i])) {
+                    english[i] = std::string(parts[i]);
+                } else if (const auto& inner = whole(parts[i])) {
+                    english[i] = *inner;
+                } else {
+                    complete = false;
+                }
+            }
+            if (complete) {
+                slot = withParts(*pattern.entry, english);
+                return slot;
+            }
+        }
+        return slot;
+    }
+
+    // The English of `line` as far as the catalogue has it: the first entry that fits, each part
+    // without an English of its own left as it is and noted; nullopt when no entry fits.
+    std::optional<std::string> asFarAsKnown(std::string_view line) {
+        if (const auto& done = whole(line)) {
+            return done;
+        }
+        for (const Pattern& pattern : patterns()) {
+            std::array<std::string_view, 9> parts{};
+            if (!mayFit(pattern, line) || !fit(pattern.entry->russian, line, parts)) {
+                continue;
+            }
+            std::array<std::string, 9> english;
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                if (auto inner =
+                        russianLetters(parts[i]) ? asFarAsKnown(parts[i]) : std::string(parts[i])) {
+                    english[i] = std::move(*inner);
+                } else {
+                    noteMissing(parts[i]);
+                    english[i] = std::string(parts[i]);
+                }
+            }
+            return withParts(*pattern.entry, english);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>, std::less<>> m_whole;
+};
 
 } // namespace
 
@@ -177,6 +282,7 @@ std::string translateMessage(std::string_view russian, Language language) {
     if (language == Language::Russian || !russianLetters(russian)) {
         return std::string(russian);
     }
+    LineTranslator lines;
     std::string out;
     std::size_t start = 0;
     while (start <= russian.size()) {
@@ -184,7 +290,7 @@ std::string translateMessage(std::string_view russian, Language language) {
         const std::string_view line = russian.substr(start, end - start);
         if (!russianLetters(line)) {
             out += line;
-        } else if (auto english = translateLine(line)) {
+        } else if (auto english = lines.asFarAsKnown(line)) {
             out += *english;
         } else {
             noteMissing(line);

@@ -33,8 +33,12 @@ std::string tr(std::string_view russian);
 std::string trf(std::string_view russianPattern, std::initializer_list<std::string_view> parts);
 
 // A message made in Russian elsewhere, in the process's language: an entry equal to it, or one
-// whose pattern it fits (each %N taking at least one character), its parts carried over. A
-// message of several lines is translated line by line; a line no entry fits stays Russian.
+// whose pattern it fits (each %N taking at least one character), its parts carried over. A part
+// with Russian letters is a message of its own and is translated the same way, so a message put
+// together from sentences ("%1 Ничего не записано.") or a list ("%1, %2") needs no entry of its
+// whole; of the entries that fit, the first whose every part has its English wins. A message of
+// several lines is translated line by line; a line or a part no entry fits stays Russian and is
+// noted (untranslated()).
 std::string translateMessage(std::string_view russian);
 
 // The same in a given language, whatever the process speaks.

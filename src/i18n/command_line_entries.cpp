@@ -132,6 +132,11 @@ constexpr Entry kEntries[] = {
     {"Неизвестная команда \"%1\". Справка: kormalt-cli --help",
      "Unknown command \"%1\". Help: kormalt-cli --help"},
     {"У параметра --lang нужно значение ru или en.", "Option --lang takes ru or en."},
+    {"Укажите что-то одно: --gamedata или --game-dir.",
+     "Name one of them: --gamedata or --game-dir."},
+    {"В папке \"%1\" нет fsgame.ltx: это не папка игры. Распакованную папку укажите в --gamedata.",
+     "The folder \"%1\" holds no fsgame.ltx: it is no game folder. Name an unpacked folder with "
+     "--gamedata."},
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 namespace kormalt::i18n {
 
 std::span<const std::span<const Entry>> entryTables() {
-    static const std::array<std::span<const Entry>, 2> tables{kCommandLineEntries, kCoreEntries};
+    static const std::array<std::span<const Entry>, 3> tables{kCommandLineEntries, kCoreEntries,
+                                                              kConfigurationEntries};
     return tables;
 }
 

@@ -13,5 +13,7 @@ std::span<const std::span<const Entry>> entryTables();
 
 extern const std::span<const Entry> kCommandLineEntries; // kormalt-cli's own texts
 extern const std::span<const Entry> kCoreEntries; // the messages of the builds, unpacking, install
+// the reading of a game's configuration and of its mounted archives; its lines and lists last
+extern const std::span<const Entry> kConfigurationEntries;
 
 } // namespace kormalt::i18n

@@ -5,8 +5,6 @@
 // by the front-end before the job starts. The desktop program, the command-line front-end and the
 // tests each implement it; the core never knows which one it talks to.
 
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,23 +27,6 @@ public:
 
     // Progress of long work: `done` of `total` steps, with a short text of what is going on.
     virtual void progress(int /*done*/, int /*total*/, const std::string& /*what*/) {}
-};
-
-// The questions the game install still asks in the middle of its work, until it too takes its
-// answers before it runs.
-class QuestionPort : public UserPort {
-public:
-    // Asks for a folder. `title` is the dialog's instruction text; `preselect` is offered when
-    // it is not empty. nullopt when the person cancels.
-    virtual std::optional<std::filesystem::path>
-    chooseFolder(const std::string& /*title*/, const std::filesystem::path& /*preselect*/) {
-        return std::nullopt;
-    }
-
-    // Asks before work that changes what is not the program's own (a game folder): true to go
-    // on. A front-end whose command already says so (a terminal) answers true; the window asks.
-    // Without an answer nothing is changed.
-    virtual bool confirm(const std::string& /*question*/) { return false; }
 };
 
 } // namespace kormalt

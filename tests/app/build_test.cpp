@@ -306,6 +306,21 @@ private slots:
         QCOMPARE(install->text(), QStringLiteral("Установить в игру"));
         recorder = {};
         recorder.install();
+        // The folder and the question are asked on the window's thread while no work runs.
+        auto* tasks = apptest::control<kormalt::app::TaskRunner>(m_main, "taskRunner");
+        int askedDuringWork = 0;
+        const auto noteWork = [&] {
+            askedDuringWork += tasks->running() || QThread::currentThread() != qApp->thread();
+        };
+        auto& hooks = kormalt::app::dialogHooks();
+        hooks.folder = [&, record = hooks.folder](const QString& title, const QString& preselect) {
+            noteWork();
+            return record(title, preselect);
+        };
+        hooks.question = [&, record = hooks.question](const QString& text) {
+            noteWork();
+            return record(text);
+        };
         recorder.folderAnswer = game;
         // Answered no: nothing is written, nothing more is said.
         recorder.questionAnswer = false;
@@ -356,6 +371,8 @@ private slots:
         QCOMPARE(recorder.boxes[2].icon, QMessageBox::Critical);
         QVERIFY2(recorder.boxes[2].text.contains(QStringLiteral("не похожа на папку игры ТЧ")),
                  qPrintable(recorder.boxes[2].text));
+        QCOMPARE(recorder.folderTitles.size(), 5);
+        QCOMPARE(askedDuringWork, 0);
     }
 
     // The tests run on the headless platform, where Qt shows its own folder dialog on both
@@ -398,10 +415,9 @@ private slots:
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("Папка не выбрана."));
     }
 
-    void portAnswersWorkOnAnotherThread() {
-        // Work that runs on a worker thread still gets its answers from the window's thread.
+    void portShowsWorkOfAnotherThread() {
+        // Work that runs on a worker thread is shown on the window's thread.
         apptest::Recorder recorder;
-        recorder.folderAnswer = m_gamedata;
         recorder.install();
         bool boxOnWindowThread = false;
         auto record = kormalt::app::dialogHooks().message;
@@ -414,10 +430,8 @@ private slots:
         kormalt::app::WindowUserPort port(
             *apptest::control<kormalt::app::TaskRunner>(m_main, "taskRunner"), textBox("Memo1"),
             &bar);
-        std::optional<std::filesystem::path> chosen;
         std::atomic<bool> done{false};
         std::thread worker([&] {
-            chosen = port.chooseFolder("Выбор Gamedata", {});
             port.showMessage("готово");
             port.showSpawnList({"[weapons]", "wpn_ak74"});
             port.progress(1, 2, "archive");
@@ -427,9 +441,6 @@ private slots:
         worker.join();
         QTRY_COMPARE(bar.value(), 1);
         QCOMPARE(bar.maximum(), 2);
-        QVERIFY(chosen.has_value());
-        QCOMPARE(QString::fromStdString(kormalt::platform::pathToUtf8(*chosen)),
-                 QDir::toNativeSeparators(m_gamedata));
         QCOMPARE(recorder.boxes.size(), 1);
         QCOMPARE(recorder.boxes[0].text, QStringLiteral("готово"));
         QVERIFY(boxOnWindowThread);

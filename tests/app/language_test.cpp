@@ -2,6 +2,7 @@
 // "Язык / Language" switches at once and back, the choice is kept beside the program where the
 // folder takes it, and the captions fit their controls in either language.
 
+#include "app/build_page.hpp"
 #include "app/dialogs.hpp"
 #include "app/info_windows.hpp"
 #include "app/main_window.hpp"
@@ -204,6 +205,62 @@ private slots:
                                           "language=de\n");
         QCOMPARE(kormalt::app::startLanguage(folder), Language::Russian);
         qputenv("KORMALT_LANG", before);
+    }
+
+    // The notes a build puts above the spawn list (the configuration's summary, the main-menu
+    // script's note) follow a change of language at once and back; the list stays as it is. A
+    // box the person has typed into keeps what they typed.
+    void notesAboveTheSpawnListFollowTheLanguage() {
+        const kormalt::testing::TempFolder tree;
+        tree.write("gamedata/config/system.ltx",
+                   "[wpn_whole]\r\nclass = WP_AK74\r\ndescription = d\r\ninv_name = n\r\n"
+                   "visual = v\r\n");
+        tree.write("gamedata/scripts/ui_main_menu.script",
+                   "class \"main_menu\" (CUIScriptWnd)\r\n"
+                   "function main_menu:OnKeyboard(dik, keyboard_action)\r\n"
+                   "\treturn CUIScriptWnd.OnKeyboard(self, dik, keyboard_action)\r\nend\r\n");
+        auto& options =
+            apptest::control<kormalt::app::BuildPage>(apptest::mainWindow(), "TabSheet1")
+                ->options();
+        const auto keptOutput = options.outputBase;
+        options.outputBase = tree.path() / "out";
+        apptest::Recorder recorder;
+        recorder.folderAnswer =
+            QString::fromStdString(kormalt::platform::pathToUtf8(tree.path() / "gamedata"));
+        recorder.install();
+        apptest::button("Button1")->click();
+        QVERIFY(apptest::taskEnds(apptest::mainWindow()));
+        apptest::Recorder::uninstall();
+        options.outputBase = keptOutput;
+
+        QPlainTextEdit* box = apptest::textBox("Memo1");
+        const QString russian = box->toPlainText();
+        const QStringList list =
+            russian.mid(russian.indexOf(QStringLiteral("[weapons]"))).split(u'\n');
+        QVERIFY2(russian.startsWith(QString::fromUtf8("Записан свой ui_main_menu.script игры")),
+                 qPrintable(russian));
+        QVERIFY(russian.contains(QString::fromUtf8("\n\nВся конфигурация игры: 1 предмет")));
+        QCOMPARE(list.value(1), QStringLiteral("wpn_whole"));
+
+        languageEntry("languageEnglish")->trigger();
+        settle();
+        const QString english = box->toPlainText();
+        QVERIFY2(!russianLetters(english), qPrintable(english));
+        QVERIFY2(
+            english.startsWith(QStringLiteral("The game's own ui_main_menu.script was written")),
+            qPrintable(english));
+        QVERIFY(english.contains(QStringLiteral("\n\nThe game's whole configuration: 1 item")));
+        QCOMPARE(english.mid(english.indexOf(QStringLiteral("[weapons]"))).split(u'\n'), list);
+
+        languageEntry("languageRussian")->trigger();
+        settle();
+        QCOMPARE(box->toPlainText(), russian);
+
+        box->appendPlainText(QStringLiteral("my own words"));
+        const QString typed = box->toPlainText();
+        languageEntry("languageEnglish")->trigger();
+        settle();
+        QCOMPARE(box->toPlainText(), typed);
     }
 
     // No caption is cut off: each button's and label's text fits inside it, in both languages.

@@ -16,6 +16,7 @@
 #include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -267,6 +268,54 @@ private slots:
         button("Button4")->click();
         WAIT_FOR_RUN_END();
         QCOMPARE(textBox("Memo2")->toPlainText(), QString());
+    }
+
+    // A switch of language while a run is under way: where the game was found and the progress
+    // on the bar follow it at once, the work list stays as it is, and back again.
+    void theLogAndTheBarFollowALanguageSwitch() {
+        const kormalt::testing::TempFolder settings;
+        apptest::mainWindow()->setSettingsFolder(settings.path());
+        const auto switchTo = [](const char* entry) {
+            apptest::control<QAction>(apptest::mainWindow(), entry)->trigger();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        };
+        const fs::path steam = scratch / "Steam";
+        const fs::path cop = steam / "steamapps" / "common" / "Stalker Call of Pripyat";
+        writeFile(cop / "fsgame.ltx", "");
+        writeFile(cop / "resources" / "resources.db0", "progress 3\nsleep-ms 600000\n");
+        page->setSearchPlaces({nullptr, {steam}});
+        recorder.folderAnswer =
+            QString::fromStdString(kormalt::platform::pathToUtf8(cop / "resources"));
+        button("Button4")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page->progressLabel()->text().contains(q("resources.db0: файлов 3 из 3")), 20000);
+        page->setSearchPlaces({});
+        const QString where = q(kormalt::platform::pathToUtf8(cop));
+        const QString library = q(kormalt::platform::pathToUtf8(steam));
+        const QString russian = q("Игра найдена: ") + where + q(" (библиотека Steam: ") + library +
+                                q(")\n\nresources.db0");
+        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
+
+        switchTo("languageEnglish");
+        const QString english = QStringLiteral("Game found: ") + where +
+                                QStringLiteral(" (Steam library: ") + library +
+                                QStringLiteral(")\n\nresources.db0");
+        QCOMPARE(textBox("Memo2")->toPlainText(), english);
+        QCOMPARE(page->progressLabel()->text(),
+                 QStringLiteral("resources.db0: 3 of 3 files (archive 1 of 1)"));
+        switchTo("languageRussian");
+        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
+        QCOMPARE(page->progressLabel()->text(), q("resources.db0: файлов 3 из 3 (архив 1 из 1)"));
+        switchTo("languageEnglish");
+        page->cancel();
+        QCOMPARE(page->progressLabel()->text(), QStringLiteral("Cancelling..."));
+        WAIT_FOR_RUN_END();
+        QCOMPARE(recorder.boxes.size(), 1);
+        QVERIFY2(recorder.boxes[0].text.startsWith(QStringLiteral("Unpacking cancelled.")),
+                 qPrintable(recorder.boxes[0].text));
+        switchTo("languageRussian");
+        QCOMPARE(textBox("Memo2")->toPlainText(), russian);
     }
 
     void cancelledDialogLeavesTheBarAndEmptiesTheList() {

@@ -1,7 +1,9 @@
 #include "buildjob/classic/catalogues.hpp"
+#include "buildjob/messages.hpp"
 #include "buildjob/spawn_build.hpp"
 #include "payload/output_folder.hpp"
 #include "platform/platform.hpp"
+#include "support/english.hpp"
 #include "support/files.hpp"
 #include "support/recording_port.hpp"
 #include "support/system.hpp"
@@ -770,6 +772,7 @@ TEST_F(FullBuild, TheGamesOwnMainMenuScriptIsWrittenWithTheHookOrSaysWhyNot) {
             ASSERT_EQ(port.notes.size(), 1u);
             EXPECT_NE(port.notes[0].find(c.inNote), std::string::npos) << port.notes[0];
             EXPECT_EQ(port.notes[0], result.mainMenu.note);
+            kormalt::testing::expectEnglish(port.notes[0]);
         } else {
             EXPECT_TRUE(port.notes.empty());
         }
@@ -777,6 +780,27 @@ TEST_F(FullBuild, TheGamesOwnMainMenuScriptIsWrittenWithTheHookOrSaysWhyNot) {
         if (c.fixture) {
             EXPECT_EQ(readFile(tree / (std::string("gd/") + c.at)), own);
         }
+    }
+}
+
+// The build's own texts in English, each key and folder they name carried over.
+TEST(BuildTexts, InEnglishToo) {
+    const fs::path folder = kormalt::platform::pathFromUtf8("/mods/out");
+    for (int k = 1; k <= 12; ++k) {
+        const auto key = static_cast<menu::MenuKey>(k);
+        const std::string keyName = kormalt::menuhook::keyName(key);
+        for (const std::string& text :
+             {buildjob::menuKeySentence(key), buildjob::carriedMenuAsAskedNote(key),
+              buildjob::carriedMenuWithoutOwnNote(key), buildjob::carriedMenuKeyFixedText(key)}) {
+            EXPECT_NE(kormalt::testing::expectEnglish(text).find(keyName), std::string::npos)
+                << text;
+        }
+    }
+    for (const std::string& text :
+         {buildjob::chooseGamedataTitle(), buildjob::noFolderChosenText(),
+          buildjob::outputBusyText(folder), buildjob::foreignOutputText(folder, folder / "x.txt"),
+          buildjob::outputMovedText(folder)}) {
+        kormalt::testing::expectEnglish(text);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "gameconfig/items.hpp"
 #include "gameconfig/memory_tree.hpp"
 #include "gameconfig/messages.hpp"
-#include "i18n/language.hpp"
+#include "support/english.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -153,11 +153,8 @@ TEST(Messages, SummaryAndProblems) {
     EXPECT_NE(note.find("игра не запустится"), std::string::npos);
 
     // The same in English, not a Russian letter left.
-    i18n::setLanguage(i18n::Language::English);
-    const std::string englishSummary = summaryText(config, items);
-    const std::string englishNote =
-        problemsNote(config, [](const std::string& path) { return "D:\\game\\" + path; });
-    i18n::setLanguage(i18n::Language::Russian);
+    const std::string englishSummary = testing::expectEnglish(summary);
+    const std::string englishNote = testing::expectEnglish(note);
     EXPECT_NE(englishSummary.find("2 items from 3 files"), std::string::npos) << englishSummary;
     EXPECT_NE(englishSummary.find("weapons 1, ammunition and grenades 1"), std::string::npos);
     EXPECT_NE(englishSummary.find("includes by wildcard and DLTX (1 file"), std::string::npos);
@@ -165,15 +162,62 @@ TEST(Messages, SummaryAndProblems) {
                                "\"missing.ltx\" is not found"),
               std::string::npos)
         << englishNote;
-    for (const std::string& text : {englishSummary, englishNote}) {
-        EXPECT_EQ(std::count_if(text.begin(), text.end(),
-                                [](char c) {
-                                    return static_cast<unsigned char>(c) == 0xD0 ||
-                                           static_cast<unsigned char>(c) == 0xD1;
-                                }),
-                  0)
-            << text;
+}
+
+// Every problem, every count and every part of the summary in English: the words for one and
+// for many of each count, each reason an item was left out, each set of rules.
+TEST(Messages, EveryFormInEnglish) {
+    const auto describe = [](const std::string& path) { return "D:\\game\\" + path; };
+    for (const std::size_t line : {std::size_t{0}, std::size_t{7}}) {
+        for (const ProblemKind kind :
+             {ProblemKind::MissingRoot, ProblemKind::MissingInclude, ProblemKind::IncludeCycle,
+              ProblemKind::UnreadableFile, ProblemKind::HeaderWithoutBracket,
+              ProblemKind::DuplicateSection, ProblemKind::MissingBase, ProblemKind::BaseCycle,
+              ProblemKind::UnclosedQuote}) {
+            for (const char* other : {"too-large", "not-a-file", "no permission", "base_x"}) {
+                testing::expectEnglish(
+                    problemText({kind, "configs/weapons/w.ltx", line, "wpn_x", other}, describe));
+            }
+        }
     }
+    // 1, 2, 5, 11, 21 and 22: each Russian form of a count.
+    const std::size_t counts[] = {1, 2, 5, 11, 21, 22};
+    for (const std::size_t count : counts) {
+        std::string system = ltx({"#include \"w_*.ltx\""});
+        for (std::size_t i = 0; i < count; ++i) {
+            system += "[dup]\r\n";
+        }
+        MemoryTree tree({{"configs/system.ltx", system + item("a", "WP_PM")},
+                         {"configs/w_b.ltx", item("b", "AMMO")}});
+        const Configuration config = readConfiguration(tree, itemReadOptions(Edition::CoP));
+        testing::expectEnglish(problemsNote(config, describe, 3));
+        for (const bool modPlatform : {false, true}) {
+            ItemList items;
+            for (std::size_t i = 0; i < count; ++i) {
+                items.blocks[i % kBlockCount].push_back("x" + std::to_string(i));
+            }
+            items.rejected = modPlatform ? count : 0;
+            items.multiplayer = count % 2;
+            items.removed = modPlatform ? 0 : count;
+            items.unknownClass = count > 5 ? count : 0;
+            testing::expectEnglish(summaryText(config, items));
+        }
+    }
+    // The game's own rules; the mod platforms', with one and with several DLTX files.
+    for (const int files : {0, 1, 3}) {
+        std::map<std::string, std::string> trees{
+            {"configs/system.ltx",
+             ltx({files ? "#include \"w_*.ltx\"" : "#include \"w_b.ltx\""}) + item("a", "WP_PM")},
+            {"configs/w_b.ltx", item("b", "AMMO")}};
+        for (int i = 0; i < files; ++i) {
+            trees["configs/mod_system_" + std::to_string(i) + ".ltx"] = ltx({"![a]", "cost = 1"});
+        }
+        MemoryTree tree(trees);
+        const Configuration config = readConfiguration(tree, itemReadOptions(Edition::CoP));
+        EXPECT_EQ(config.rules() == Rules::ModPlatform, files != 0);
+        testing::expectEnglish(summaryText(config, collectItems(config)));
+    }
+    testing::expectEnglish(noRootText("D:\\game\\gamedata", "config"));
 }
 
 } // namespace

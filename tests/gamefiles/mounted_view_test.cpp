@@ -5,6 +5,7 @@
 #include "converter/pack.hpp"
 #include "gamefiles/fsgame.hpp"
 #include "gamefiles/mounted_view.hpp"
+#include "support/game_folder.hpp"
 #include "support/temp_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -23,46 +24,22 @@ using converter::Bytes;
 using converter::TableKey;
 using converter::testing::ArchiveBuilder;
 using converter::testing::bytesOf;
+using kormalt::testing::copArchive;
+using kormalt::testing::GameFolderBuilder;
+using kormalt::testing::kCopFsGame;
 using kormalt::testing::TempFolder;
 
 constexpr std::uint64_t kAny = 1 << 20;
-
-// The lines of a CoP-style fsgame.ltx, as the game ships them in substance.
-constexpr std::string_view kCopFsGame =
-    "$app_data_root$ = false| false| $fs_root$| appdata\\\r\n"
-    "$arch_dir$ = false| false| $fs_root$\r\n"
-    "$game_arch_mp$ = false| false| $fs_root$| mp\\\r\n"
-    "$arch_dir_levels$ = false| false| $fs_root$| levels\\\r\n"
-    "$arch_dir_resources$ = false| false| $fs_root$| resources\\\r\n"
-    "$arch_dir_localization$ = false| false| $fs_root$| localization\\\r\n"
-    "$arch_dir_patches$ = false| true| $fs_root$| patches\\\r\n"
-    "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
-    "$game_config$ = true| false| $game_data$| configs\\\r\n"
-    "$game_scripts$ = true| false| $game_data$| scripts\\\r\n";
 
 constexpr std::string_view kSocFsGame = "$app_data_root$ = false| false| $fs_root$| _appdata_\\\r\n"
                                         "$arch_dir$ = false| false| $fs_root$\r\n"
                                         "$game_data$ = false| true| $fs_root$| gamedata\\\r\n"
                                         "$game_config$ = true| false| $game_data$| config\\\r\n";
 
-std::string headerWith(std::string_view entryPoint) {
-    return "[header]\r\nauto_load = true\r\nentry_point = " + std::string(entryPoint) + "\r\n";
-}
-
 void writeArchive(const TempFolder& game, const std::string& relative, const ArchiveBuilder& b) {
     const Bytes bytes = b.build();
     game.write(relative,
                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-ArchiveBuilder copArchive(std::initializer_list<std::pair<std::string, std::string>> files,
-                          std::string_view entryPoint = "$fs_root$\\gamedata\\") {
-    ArchiveBuilder b;
-    b.header = headerWith(entryPoint);
-    for (const auto& [name, text] : files) {
-        b.addFile(name, bytesOf(text), name.size() > 4 && name.substr(name.size() - 4) == ".ltx");
-    }
-    return b;
 }
 
 std::string readText(const MountedView& view, std::string_view path) {
@@ -100,19 +77,18 @@ TEST(FsGame, LinesResolveThroughEarlierAliasesAndStayInsideTheGame) {
 
 TEST(MountedView, PatchesBeatResourcesAndLooseFilesBeatBothInTheEnginesOrder) {
     TempFolder game;
-    game.write("fsgame.ltx", kCopFsGame);
-    writeArchive(game, "resources/configs.db",
-                 copArchive({{"configs\\system.ltx", "resources"},
-                             {"configs\\misc\\items.ltx", "items of resources"},
-                             {"scripts\\ui_main_menu.script", "menu of resources"}}));
-    writeArchive(game, "resources/resources.db0", copArchive({{"textures\\a.dds", "dds"}}));
-    writeArchive(game, "localization/localization.db",
-                 copArchive({{"configs\\text\\rus\\st.xml", "text"}}));
-    writeArchive(game, "patches/xpatch_02.db",
-                 copArchive({{"configs\\system.ltx", "patch 2"},
-                             {"scripts\\ui_main_menu.script", "menu of the patch"}}));
-    writeArchive(game, "patches/xpatch_01.db", copArchive({{"configs\\system.ltx", "patch 1"}}));
-    writeArchive(game, "mp/mp_pool.db", copArchive({{"configs\\system.ltx", "multiplayer"}}));
+    // Made in another order than the engine's, which mounts the patches by their names.
+    GameFolderBuilder made;
+    made.add("resources/configs.db", "configs/system.ltx", "resources");
+    made.add("resources/configs.db", "configs/misc/items.ltx", "items of resources");
+    made.add("resources/configs.db", "scripts/ui_main_menu.script", "menu of resources");
+    made.add("resources/resources.db0", "textures/a.dds", "dds");
+    made.add("localization/localization.db", "configs/text/rus/st.xml", "text");
+    made.add("patches/xpatch_02.db", "configs/system.ltx", "patch 2");
+    made.add("patches/xpatch_02.db", "scripts/ui_main_menu.script", "menu of the patch");
+    made.add("patches/xpatch_01.db", "configs/system.ltx", "patch 1");
+    made.add("mp/mp_pool.db", "configs/system.ltx", "multiplayer");
+    made.writeGame(game.path());
     game.write("gamedata/configs/System.ltx", "loose");
 
     MountedView view(planMount(game.path()));
@@ -132,9 +108,10 @@ TEST(MountedView, PatchesBeatResourcesAndLooseFilesBeatBothInTheEnginesOrder) {
     EXPECT_NE(view.summary().find("patches/xpatch_02.db"), std::string::npos);
 
     TempFolder game2;
-    game2.write("fsgame.ltx", kCopFsGame);
-    writeArchive(game2, "resources/configs.db", copArchive({{"configs\\system.ltx", "resources"}}));
-    writeArchive(game2, "patches/xpatch_02.db", copArchive({{"configs\\system.ltx", "patch 2"}}));
+    GameFolderBuilder made2;
+    made2.add("resources/configs.db", "configs/system.ltx", "resources");
+    made2.add("patches/xpatch_02.db", "configs/system.ltx", "patch 2");
+    made2.writeGame(game2.path());
     EXPECT_EQ(readText(MountedView(planMount(game2.path())), "configs/system.ltx"), "patch 2");
 }
 

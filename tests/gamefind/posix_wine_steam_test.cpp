@@ -3,6 +3,7 @@
 // drive letter, and a Linux Steam in the home folder.
 
 #include "gamefind/game_finder.hpp"
+#include "support/scoped_env.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -16,31 +17,9 @@ namespace {
 
 using namespace kormalt;
 using namespace kormalt::gamefind;
+using kormalt::testing::ScopedEnv;
 using kormalt::testing::TempFolder;
 namespace fs = std::filesystem;
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 void writeFile(const fs::path& file, const std::string& text = "x") {
     fs::create_directories(file.parent_path());

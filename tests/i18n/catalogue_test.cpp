@@ -98,11 +98,29 @@ TEST_F(InEnglish, FinishedMessagesByTheirPatterns) {
         {"Папка не выбрана.\nwpn_ak74\nНет такой строки",
          "No folder chosen.\nwpn_ak74\nНет такой строки"},
         {"no Russian at all: 100%1", "no Russian at all: 100%1"},
+        // sentences put together, each part a message of its own: the first entry whose parts
+        // all have their English ("%1 Ничего не записано." before the whole refusals)
+        {"Папка «/g» не похожа на папку игры ЗП: папки нет. Ничего не записано.",
+         "The folder \"/g\" does not look like the CoP game folder: the folder does not exist. "
+         "Nothing was written."},
+        {"В папке игры запись об установке «/g/m.txt» повреждена (строка 3: запись оборвана). "
+         "Ничего не изменено.",
+         "In the game folder the install record \"/g/m.txt\" is damaged (line 3: the record "
+         "breaks off). Nothing was changed."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(i18n::translateMessage(c.russian), c.english);
         EXPECT_EQ(i18n::translateMessage(c.russian, Language::Russian), c.russian);
     }
+}
+
+// A part that no entry fits is left as it is and noted, and the sentences around it still get
+// their English.
+TEST_F(InEnglish, APartWithoutEnglishIsNotedAndKept) {
+    EXPECT_EQ(i18n::translateMessage("Такой фразы нет. Ничего не записано."),
+              "Такой фразы нет. Nothing was written.");
+    const auto missing = i18n::untranslated();
+    EXPECT_NE(std::find(missing.begin(), missing.end(), "Такой фразы нет."), missing.end());
 }
 
 TEST(Catalogue, RussianIsTheTextItself) {

@@ -4,6 +4,7 @@
 
 #include "menuhook/lua_check.hpp"
 #include "menuhook/main_menu_hook.hpp"
+#include "support/english.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@ namespace {
 
 using namespace kormalt;
 using namespace kormalt::menuhook;
+using kormalt::testing::expectEnglish;
 namespace fs = std::filesystem;
 
 std::string fixture(const std::string& name) {
@@ -122,6 +124,7 @@ TEST_P(MainMenuShapes, OutcomeBytesAndMessage) {
     const std::string original = fixture(shape.fixture);
     const HookResult result = hookMainMenu(original, shape.edition, shape.key);
     ASSERT_EQ(result.outcome, shape.outcome) << result.message;
+    expectEnglish(result.message);
 
     if (shape.outcome != Patched) {
         EXPECT_NE(result.message.find(shape.inAdded), std::string::npos) << result.message;
@@ -166,6 +169,7 @@ TEST_P(MainMenuShapes, OutcomeBytesAndMessage) {
     // Once hooked, always hooked: a second run changes nothing.
     const HookResult again = hookMainMenu(result.script, shape.edition, shape.key);
     EXPECT_EQ(again.outcome, HookOutcome::AlreadyHooked) << again.message;
+    expectEnglish(again.message);
     EXPECT_NE(again.message.find("клавишей " + keyName(shape.key) + " и записан без изменений."),
               std::string::npos)
         << again.message;
@@ -249,6 +253,7 @@ TEST(MainMenuHook, KeyInUseNamesAFreeKeyAndHowToChooseIt) {
     const HookResult result = hookMainMenu(script, Edition::CS, MenuKey::F2);
     ASSERT_EQ(result.outcome, HookOutcome::KeyInUse);
     EXPECT_EQ(result.freeKey, MenuKey::F3);
+    expectEnglish(result.message);
     EXPECT_EQ(result.message,
               "Главное меню этой игры (свой ui_main_menu.script) уже использует клавишу F2, "
               "поэтому скрипт записан без изменений и меню спавна из него не открывается. "
@@ -263,6 +268,8 @@ TEST(MainMenuHook, ScriptsThatDoNotCompileKeepTheCarriedMenu) {
     // Lua 5.1 has no C comments: outside Shadow of Chernobyl that script does not load.
     const HookResult cs = hookMainMenu(fixture("soc_comments"), Edition::CS, MenuKey::F1);
     EXPECT_EQ(cs.outcome, HookOutcome::CannotPlace);
+    expectEnglish(broken.message);
+    expectEnglish(cs.message);
     if (!haveLua51()) {
         GTEST_SKIP() << "no Lua 5.1 in this build: the reasons come from the scanner";
     }
@@ -278,6 +285,7 @@ TEST(MainMenuHook, ScriptsThatDoNotCompileKeepTheCarriedMenu) {
                                 "function main_menu:__init() super() end return main_menu\r\n";
     const HookResult after = hookMainMenu(returns, Edition::CoP, MenuKey::F1);
     ASSERT_EQ(after.outcome, HookOutcome::CannotPlace);
+    expectEnglish(after.message);
     EXPECT_EQ(after.reason.rfind("после добавления скрипт не компилируется как Lua 5.1 "
                                  "(ui_main_menu.script:4: '<eof>' expected near 'function')",
                                  0),
@@ -338,6 +346,7 @@ TEST(MainMenuHook, AKeyTestedAnywhereInTheScriptIsInUse) {
         SCOPED_TRACE(c.what);
         const HookResult result = hookMainMenu(c.script, Edition::CoP, MenuKey::F1);
         ASSERT_EQ(result.outcome, HookOutcome::KeyInUse) << result.message;
+        expectEnglish(result.message);
         EXPECT_EQ(result.script, c.script);
         EXPECT_EQ(result.freeKey, c.free);
         EXPECT_EQ(result.message,
@@ -365,6 +374,7 @@ TEST(MainMenuHook, AKeyTestedAnywhereInTheScriptIsInUse) {
     const HookResult full = hookMainMenu(all, Edition::CoP, MenuKey::F4);
     ASSERT_EQ(full.outcome, HookOutcome::KeyInUse);
     EXPECT_EQ(full.freeKey, MenuKey::F4);
+    expectEnglish(full.message);
     EXPECT_EQ(full.message.find("--menu-key"), std::string::npos) << full.message;
     EXPECT_NE(full.message.find("Свободной клавиши от F1 до F12 в нём нет"), std::string::npos)
         << full.message;
@@ -410,6 +420,7 @@ TEST(MainMenuHook, AnyOtherAssignmentOfTheHandlerMakesTheHookStandBack) {
         SCOPED_TRACE(c.what);
         const HookResult result = hookMainMenu(c.script, Edition::CS, MenuKey::F1);
         ASSERT_EQ(result.outcome, HookOutcome::CannotPlace) << result.message;
+        expectEnglish(result.message);
         EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << result.reason;
         EXPECT_TRUE(result.script.empty());
         EXPECT_EQ(result.message, "Меню спавна нельзя безопасно добавить в свой "
@@ -437,6 +448,7 @@ TEST(MainMenuHook, ManyPlacesAreNamedByTheFirstFewAndACount) {
     }
     const HookResult result = hookMainMenu(many, Edition::CoP, MenuKey::F1);
     ASSERT_EQ(result.outcome, HookOutcome::CannotPlace);
+    expectEnglish(result.message);
     EXPECT_EQ(result.reason, "в нём несколько определений main_menu:OnKeyboard (строки 2, 3, 4, "
                              "5, 6 и ещё 2995, всего 3000)");
 
@@ -444,6 +456,7 @@ TEST(MainMenuHook, ManyPlacesAreNamedByTheFirstFewAndACount) {
     for (int i = 0; i < 3000; ++i) {
         classes += "class \"main_menu\" (CUIScriptWnd)\n";
     }
+    expectEnglish(hookMainMenu(classes, Edition::CoP, MenuKey::F1).message);
     EXPECT_EQ(hookMainMenu(classes, Edition::CoP, MenuKey::F1).reason,
               "класс main_menu объявлен в нём несколько раз (строки 1, 2, 3, 4, 5 и ещё 2995, "
               "всего 3000)");
@@ -452,6 +465,7 @@ TEST(MainMenuHook, ManyPlacesAreNamedByTheFirstFewAndACount) {
         "class \"main_menu\" (CUIScriptWnd)\nclass \"main_menu\" (CUIScriptWnd)"
         "\nclass \"main_menu\" (CUIScriptWnd)\n\nclass \"main_menu\" (A)\n"
         "class \"main_menu\" (CUIScriptWnd)\n";
+    expectEnglish(hookMainMenu(five, Edition::CoP, MenuKey::F1).message);
     EXPECT_EQ(hookMainMenu(five, Edition::CoP, MenuKey::F1).reason,
               "класс main_menu объявлен в нём несколько раз (строки 1, 2, 3, 5 и 6)");
 }

@@ -3,6 +3,8 @@
 // anything is written, and no temporary file stays behind after a failure.
 
 #include "platform/platform.hpp"
+#include "support/file_errors.hpp"
+#include "support/files.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -16,13 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
+using kormalt::testing::fileErrorOf;
+using kormalt::testing::readFile;
 using kormalt::testing::TempFolder;
 using platform::FileFault;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void put(const fs::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -37,15 +36,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-template <typename Action> std::optional<platform::FileError> fileErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const platform::FileError& error) {
-        return error;
-    }
-    return std::nullopt;
 }
 
 std::string created(const fs::path& path) {
@@ -66,7 +56,7 @@ TEST_F(SafeWrite, ReplacesTheFileAndTellsWhatItWrote) {
     put(target, "an older and much longer content of the file");
     const std::string bytes("a\r\nb\0\xFF", 6);
     const platform::WrittenFile written = platform::writeFileWhole(target, bytes);
-    EXPECT_EQ(contentOf(target), bytes);
+    EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(written.path, target);
     EXPECT_EQ(written.size, bytes.size());
     EXPECT_EQ(written.sha256, platform::sha256Hex(bytes));
@@ -75,7 +65,7 @@ TEST_F(SafeWrite, ReplacesTheFileAndTellsWhatItWrote) {
 
     // The older entry point writes the same way.
     platform::writeFileBytes(target, "second");
-    EXPECT_EQ(contentOf(target), "second");
+    EXPECT_EQ(readFile(target), "second");
     EXPECT_EQ(namesIn(m_temp.path()).size(), 1u);
 }
 
@@ -88,7 +78,7 @@ TEST_F(SafeWrite, StreamingWriterTouchesTheTargetOnlyAtCommit) {
         writer.write("");
         writer.write("second piece");
         EXPECT_EQ(writer.bytesWritten(), 25u);
-        EXPECT_EQ(contentOf(target), "old");
+        EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(namesIn(m_temp.path()).size(), 2u) << "the temporary file sits beside it";
         const auto names = namesIn(m_temp.path());
         EXPECT_TRUE(platform::isWriterTemporaryName(names[0]) ||
@@ -97,7 +87,7 @@ TEST_F(SafeWrite, StreamingWriterTouchesTheTargetOnlyAtCommit) {
         EXPECT_EQ(written.sha256, platform::sha256Hex("first piece, second piece"));
         EXPECT_THROW(writer.write("more"), std::logic_error);
     }
-    EXPECT_EQ(contentOf(target), "first piece, second piece");
+    EXPECT_EQ(readFile(target), "first piece, second piece");
     EXPECT_EQ(namesIn(m_temp.path()), std::vector<std::string>{"gamedata.db0"});
 }
 
@@ -112,7 +102,7 @@ TEST_F(SafeWrite, AWriterLeftWithoutCommitLeavesNothingBehind) {
     abandoned.write("x");
     abandoned.abandon();
     abandoned.abandon();
-    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(namesIn(m_temp.path()), std::vector<std::string>{"spawn_list.ltx"});
 }
 
@@ -124,8 +114,8 @@ TEST_F(SafeWrite, AHardLinkAtTheTargetIsReplacedNotWrittenThrough) {
     const fs::path target = folder / "spawn_list.ltx";
     fs::create_hard_link(outside, target);
     platform::writeFileWhole(target, "the new list");
-    EXPECT_EQ(contentOf(target), "the new list");
-    EXPECT_EQ(contentOf(outside), "the player's own file");
+    EXPECT_EQ(readFile(target), "the new list");
+    EXPECT_EQ(readFile(outside), "the player's own file");
     EXPECT_EQ(fs::hard_link_count(outside), 1u);
 }
 
@@ -140,8 +130,8 @@ TEST_F(SafeWrite, ASymbolicLinkAtTheTargetIsReplacedNotFollowed) {
     }
     platform::writeFileWhole(target, "the new list");
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(target)));
-    EXPECT_EQ(contentOf(target), "the new list");
-    EXPECT_EQ(contentOf(outside), "the player's own file");
+    EXPECT_EQ(readFile(target), "the new list");
+    EXPECT_EQ(readFile(outside), "the player's own file");
 }
 
 TEST_F(SafeWrite, AFolderAtTheTargetIsRefusedBeforeAnythingIsWritten) {
@@ -212,7 +202,7 @@ TEST_F(SafeWrite, InjectedFaultsLeaveTheTargetAsItWas) {
         EXPECT_EQ(error->fault(), c.expected);
         EXPECT_EQ(std::string(error->what()).rfind(created(target), 0), 0u) << error->what();
         EXPECT_GT(std::string(error->what()).size(), created(target).size());
-        EXPECT_EQ(contentOf(target), old);
+        EXPECT_EQ(readFile(target), old);
         EXPECT_EQ(namesIn(m_temp.path()), std::vector<std::string>{"spawn_list.ltx"});
     }
 }
@@ -230,7 +220,7 @@ TEST_F(SafeWrite, ShortWritesStillGiveTheWholeFile) {
     writer.write(bytes.substr(0, 1234));
     writer.write(bytes.substr(1234));
     const auto written = writer.commit();
-    EXPECT_EQ(contentOf(target), bytes);
+    EXPECT_EQ(readFile(target), bytes);
     EXPECT_EQ(written.sha256, platform::sha256Hex(bytes));
 }
 
@@ -245,14 +235,14 @@ TEST_F(SafeWrite, DeferredWritesSkipOnlyTheFlush) {
     EXPECT_TRUE(fileErrorOf([&] { platform::writeFileWhole(target, "flushed"); }));
     EXPECT_FALSE(fs::exists(target));
     platform::writeFileWhole(target, "deferred", platform::FileWriter::Durability::Deferred);
-    EXPECT_EQ(contentOf(target), "deferred");
+    EXPECT_EQ(readFile(target), "deferred");
 
     faults.failAfterBytes = 3;
     platform::setWriteFaultsForTests(faults);
     EXPECT_TRUE(fileErrorOf([&] {
         platform::writeFileWhole(target, "cut short", platform::FileWriter::Durability::Deferred);
     }));
-    EXPECT_EQ(contentOf(target), "deferred");
+    EXPECT_EQ(readFile(target), "deferred");
     EXPECT_EQ(namesIn(target.parent_path()), std::vector<std::string>{"a.dds"});
 }
 
@@ -320,7 +310,7 @@ TEST_F(SafeWrite, CreateNewNeverReplacesAnything) {
     const auto refused = fileErrorOf([&] { platform::writeNewFile(taken, "ours"); });
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->fault(), FileFault::AlreadyExists);
-    EXPECT_EQ(contentOf(taken), "the player's own converter");
+    EXPECT_EQ(readFile(taken), "the player's own converter");
 
     const fs::path folder = in("folder.exe");
     fs::create_directory(folder);
@@ -334,11 +324,11 @@ TEST_F(SafeWrite, CreateNewNeverReplacesAnything) {
     const auto lost = fileErrorOf([&] { writer.commit(); });
     ASSERT_TRUE(lost);
     EXPECT_EQ(lost->fault(), FileFault::AlreadyExists);
-    EXPECT_EQ(contentOf(raced), "someone else's");
+    EXPECT_EQ(readFile(raced), "someone else's");
 
     const fs::path free = in("converter-2.exe");
     const platform::WrittenFile written = platform::writeNewFile(free, "ours");
-    EXPECT_EQ(contentOf(free), "ours");
+    EXPECT_EQ(readFile(free), "ours");
     EXPECT_EQ(written.sha256, platform::sha256Hex("ours"));
     EXPECT_EQ(namesIn(m_temp.path()),
               (std::vector<std::string>{"converter-1.exe", "converter-2.exe", "converter.exe",
@@ -360,7 +350,7 @@ TEST_F(SafeWrite, RemovalTakesOnlyTheVeryFileThatWasWritten) {
     put(replaced.path, bytes);
     fs::last_write_time(replaced.path, fs::last_write_time(replaced.path) - std::chrono::hours(1));
     EXPECT_EQ(platform::removeWrittenFile(replaced), platform::RemoveOutcome::Different);
-    EXPECT_EQ(contentOf(replaced.path), bytes);
+    EXPECT_EQ(readFile(replaced.path), bytes);
     fs::remove(replaced.path);
 
     // The same file, changed in place.
@@ -371,7 +361,7 @@ TEST_F(SafeWrite, RemovalTakesOnlyTheVeryFileThatWasWritten) {
         edit.put('T');
     }
     EXPECT_EQ(platform::removeWrittenFile(changed), platform::RemoveOutcome::Different);
-    EXPECT_EQ(contentOf(changed.path), "The carried converter");
+    EXPECT_EQ(readFile(changed.path), "The carried converter");
 
     // A folder in its place.
     fs::remove(changed.path);
@@ -385,7 +375,7 @@ TEST_F(SafeWrite, RemovalByHashKeepsAnyOtherContent) {
     put(file, "a mod's own menu");
     EXPECT_EQ(platform::removeFileWithHash(file, platform::sha256Hex("our menu")),
               platform::RemoveOutcome::Different);
-    EXPECT_EQ(contentOf(file), "a mod's own menu");
+    EXPECT_EQ(readFile(file), "a mod's own menu");
     std::string upper = platform::sha256Hex("a mod's own menu");
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     EXPECT_EQ(platform::removeFileWithHash(file, upper), platform::RemoveOutcome::Removed);

@@ -2,6 +2,8 @@
 // numbers, and the permission bits a replaced file keeps.
 
 #include "platform/platform.hpp"
+#include "support/file_errors.hpp"
+#include "support/files.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -22,22 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
+using kormalt::testing::fileErrorOf;
+using kormalt::testing::readFile;
 using kormalt::testing::TempFolder;
 using platform::FileFault;
-
-template <typename Action> std::optional<platform::FileError> fileErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const platform::FileError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // A Unix socket bound at the path, closed at the end.
 class BoundSocket {
@@ -146,7 +136,7 @@ TEST_F(PosixSafeFiles, LinksAreNeitherFollowedNorRemovedByTheCheckedRemoval) {
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->fault(), FileFault::AlreadyExists);
     EXPECT_FALSE(fs::exists(in("nowhere")));
-    EXPECT_EQ(contentOf(outside), "the player's own file");
+    EXPECT_EQ(readFile(outside), "the player's own file");
 }
 
 TEST_F(PosixSafeFiles, AReplacedFileKeepsItsPermissionBits) {
@@ -155,7 +145,7 @@ TEST_F(PosixSafeFiles, AReplacedFileKeepsItsPermissionBits) {
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read);
     platform::writeFileWhole(script, "new");
     EXPECT_EQ(fs::status(script).permissions(), fs::perms::owner_all | fs::perms::group_read);
-    EXPECT_EQ(contentOf(script), "new");
+    EXPECT_EQ(readFile(script), "new");
 }
 
 // A file without any write permission is marked read-only: refused also for the superuser, who
@@ -168,7 +158,7 @@ TEST_F(PosixSafeFiles, AFileThatRefusesWritingIsNotReplaced) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->fault(), FileFault::NoPermission);
     EXPECT_EQ(error->what(), "Cannot create file \"" + file.native() + "\". Permission denied");
-    EXPECT_EQ(contentOf(file), "kept");
+    EXPECT_EQ(readFile(file), "kept");
 }
 
 TEST(PosixFileFaults, ErrorNumbersHaveTheirCauses) {

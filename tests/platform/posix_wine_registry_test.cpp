@@ -3,6 +3,7 @@
 // The prefix is put together per test from the system.reg fixtures under tests/data/platform.
 
 #include "platform/platform.hpp"
+#include "support/scoped_env.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -22,38 +23,12 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
+using kormalt::testing::ScopedEnv;
 using kormalt::testing::TempFolder;
 
 const fs::path kData = fs::path(KORMALT_TEST_DATA) / "platform";
 
 // Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
-        if (const char* old = std::getenv(name)) {
-            m_old = old;
-        }
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (m_old) {
-            setenv(m_name, m_old->c_str(), 1);
-        } else {
-            unsetenv(m_name);
-        }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // A prefix as Wine lays it out: system.reg, dosdevices/c: -> ../drive_c, d: -> elsewhere.
 fs::path makePrefix(const fs::path& at, const char* fixture) {
     const fs::path prefix = at / "prefix";

@@ -2,6 +2,8 @@
 // the read-only attribute, files held by another program), and its error codes.
 
 #include "platform/platform.hpp"
+#include "support/file_errors.hpp"
+#include "support/files.hpp"
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -13,22 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace platform = kormalt::platform;
+using kormalt::testing::fileErrorOf;
+using kormalt::testing::readFile;
 using kormalt::testing::TempFolder;
 using platform::FileFault;
-
-template <typename Action> std::optional<platform::FileError> fileErrorOf(Action&& action) {
-    try {
-        action();
-    } catch (const platform::FileError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 TEST(WinSafeFiles, DeviceNamesAreRefusedInAnyFolder) {
     TempFolder temp;
@@ -66,7 +56,7 @@ TEST(WinSafeFiles, AReadOnlyFileIsNotReplaced) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->fault(), FileFault::NoPermission);
     EXPECT_EQ(error->systemCode(), static_cast<int>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(contentOf(file), "kept");
+    EXPECT_EQ(readFile(file), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
 }
 
@@ -83,10 +73,10 @@ TEST(WinSafeFiles, AFileHeldByAnotherProgramIsNotReplaced) {
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->fault() == FileFault::NoPermission || error->fault() == FileFault::InUse)
         << error->what();
-    EXPECT_EQ(contentOf(file), "kept");
+    EXPECT_EQ(readFile(file), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.path()), fs::directory_iterator()), 1);
     platform::writeFileWhole(file, "new");
-    EXPECT_EQ(contentOf(file), "new");
+    EXPECT_EQ(readFile(file), "new");
 }
 
 TEST(WinFileFaults, ErrorCodesHaveTheirCauses) {

@@ -38,6 +38,18 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     return run;
 }
 
+// Whether `text` holds Russian letters anywhere but in `folder`, whose name the test's own
+// temporary folder gives Russian letters on purpose.
+bool russianOutside(std::string text, const fs::path& folder) {
+    const std::string name = platform::pathToUtf8(folder);
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
+        text.replace(at, name.size(), "<folder>");
+    }
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
+    });
+}
+
 struct EditionCase {
     std::string id;
     std::vector<std::string> archives; // fixture folders, each packed into the archive of its name
@@ -111,6 +123,17 @@ TEST(EndToEndFailures, BrokenArchiveGivesAFailureStatusAndIsNamed) {
     EXPECT_THAT(unpack.out, HasSubstr("Не удалось распаковать архивы (1 из 2):\nresources.db0"));
     EXPECT_TRUE(fs::exists(game / "gamedataUnpack" / "configs" / "misc" / "items.ltx"));
     EXPECT_FALSE(fs::exists(game / "converter.exe"));
+
+    // In English every line, the converter's own ones among them: it speaks English in either
+    // language, and its "progress" lines are read the same.
+    const ProgramRun english =
+        runProgram(KORMALT_CLI, {"--lang", "en", "unpack", "--edition", "cop", "--game-dir",
+                                 platform::pathToUtf8(game)});
+    EXPECT_EQ(english.exitCode, unpack.exitCode);
+    EXPECT_THAT(english.out, HasSubstr("configs.db: 7 of 7 files"));
+    EXPECT_THAT(english.out,
+                HasSubstr("Archives that could not be unpacked (1 of 2):\nresources.db0: error: "));
+    EXPECT_FALSE(russianOutside(english.out, game)) << english.out;
 }
 
 TEST(EndToEndFailures, CommandLineMistakesAreToldAndFail) {
@@ -385,6 +408,22 @@ TEST(EndToEndGameFolder, ABuildReadsTheGameAsItMountsWithoutAnUnpack) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_THAT(refused.out, HasSubstr("ТЧ Enhanced Edition"));
     EXPECT_THAT(refused.out, HasSubstr("прочитать пока нельзя"));
+
+    // Both in English: the mounted archives, the main menu's note, the refusal.
+    const ProgramRun english = runProgram(KORMALT_CLI, {"--lang", "en", "build", "--edition", "cop",
+                                                        "--game-dir", platform::pathToUtf8(game),
+                                                        "--output", platform::pathToUtf8(output)});
+    ASSERT_EQ(english.exitCode, 0) << english.out;
+    EXPECT_THAT(english.out, HasSubstr("The game's files were read from archives (2, in mount "
+                                       "order):\n  resources/configs.db ("));
+    EXPECT_THAT(english.out, HasSubstr("Files from gamedata/ over them: 1."));
+    EXPECT_FALSE(russianOutside(english.out, scratch.path())) << english.out;
+    const ProgramRun englishRefused = runProgram(
+        KORMALT_CLI, {"build", "--edition", "soc", "--game-dir", platform::pathToUtf8(ee),
+                      "--output", platform::pathToUtf8(output), "--lang", "en"});
+    EXPECT_EQ(englishRefused.exitCode, 1);
+    EXPECT_THAT(englishRefused.out, HasSubstr("SoC Enhanced Edition (the 2025 edition"));
+    EXPECT_FALSE(russianOutside(englishRefused.out, scratch.path())) << englishRefused.out;
 }
 
 std::vector<std::string> sectionsOf(const std::string& ed) {

@@ -1,6 +1,7 @@
 #include "buildjob/classic/collector.hpp"
 
 #include "platform/platform.hpp"
+#include "text/path_parts.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -89,34 +90,10 @@ std::optional<std::string> pathBelowBoundary(std::string_view name, const Includ
         return std::nullopt;
     }
     std::vector<std::string_view> parts(base.topParts.begin(), base.topParts.end());
-    std::size_t pos = 0;
-    while (pos <= name.size()) {
-        std::size_t end = pos;
-        while (end < name.size() && !isSeparator(name[end])) {
-            ++end;
-        }
-        const std::string_view part = name.substr(pos, end - pos);
-        pos = end + 1;
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (parts.empty()) {
-                return std::nullopt;
-            }
-            parts.pop_back();
-            continue;
-        }
-        parts.push_back(part);
+    if (!text::addResolvedParts(parts, name)) {
+        return std::nullopt;
     }
-    std::string below;
-    for (std::string_view part : parts) {
-        if (!below.empty()) {
-            below += '/';
-        }
-        below += part;
-    }
-    return below;
+    return text::joinedParts(parts);
 }
 
 // The files reached from the top file `path` on include levels 1 to 5, in level order; a file

@@ -4,6 +4,7 @@
 // injection, the out-of-memory exit) ask of each system's implementation, and what they give it.
 
 #include "platform/errors.hpp"
+#include "platform/safe_files.hpp"
 #include "platform/write_faults.hpp"
 
 #include <cstddef>
@@ -33,6 +34,12 @@ bool writeStandardError(const char* data, std::size_t size) noexcept;
 // Shows UTF-8 text in the system's error message box and waits until it is closed, where the
 // system has one (Windows); false when nothing could be shown.
 bool showErrorBox(const char* caption, const char* text) noexcept;
+
+// Removes the file at `path` when it is a regular file whose content has the hash `sha256`
+// (lower-case hex) and, when `identity` is given, is that very file; a failure's cause goes into
+// `failure` when it is given (see removeFileWithHash).
+RemoveOutcome removeChecked(const std::filesystem::path& path, const WrittenFile* identity,
+                            const std::string& sha256, std::optional<FileError>* failure);
 
 // --- Given by the portable part -----------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "platform/text.hpp"
 #include "text/ascii.hpp"
+#include "text/trim.hpp"
 
 #include <algorithm>
 #include <unicode/uchar.h>
@@ -20,13 +21,7 @@ bool isBlank(char c) {
 }
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isBlank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
+    return text::trimmed(s, [](char c) { return isBlank(c); });
 }
 
 bool isAscii(std::string_view s) {

@@ -10,7 +10,6 @@
 #include "platform/detail/writer_system.hpp"
 #include "platform/files.hpp"
 #include "platform/hashing.hpp"
-#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -193,10 +192,13 @@ RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
     return RemoveOutcome::Removed;
 }
 
+} // namespace
+
+namespace detail {
+
 // removeCheckedAs with the cause of a failure: errno at the failing call, as a FileError.
 RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
-                            const std::string& sha256,
-                            std::optional<FileError>* failure = nullptr) {
+                            const std::string& sha256, std::optional<FileError>* failure) {
     errno = 0;
     const RemoveOutcome outcome = removeCheckedAs(path, identity, sha256);
     if (outcome == RemoveOutcome::Failed && failure != nullptr) {
@@ -204,10 +206,6 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
     }
     return outcome;
 }
-
-} // namespace
-
-namespace detail {
 
 fs::path pathForMessages(const fs::path& path) {
     return path;
@@ -603,20 +601,6 @@ bool ReadableFile::readAt(std::uint64_t offset, void* destination, std::size_t l
         length -= static_cast<std::size_t>(n);
     }
     return true;
-}
-
-RemoveOutcome removeWrittenFile(const WrittenFile& file) {
-    return removeChecked(file.path, &file, text::lowerAscii(file.sha256));
-}
-
-RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256) {
-    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)));
-}
-
-RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256,
-                                 std::optional<FileError>& failure) {
-    failure.reset();
-    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)), &failure);
 }
 
 } // namespace kormalt::platform

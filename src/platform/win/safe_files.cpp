@@ -11,7 +11,6 @@
 #include "platform/files.hpp"
 #include "platform/hashing.hpp"
 #include "platform/win/wide.hpp"
-#include "text/ascii.hpp"
 
 #include <algorithm>
 #include <array>
@@ -216,11 +215,14 @@ RemoveOutcome removeCheckedAs(const fs::path& path, const WrittenFile* identity,
     return file.close() ? RemoveOutcome::Removed : RemoveOutcome::Failed;
 }
 
+} // namespace
+
+namespace detail {
+
 // removeCheckedAs with the cause of a failure: the last error at the failing call, as a
 // FileError.
 RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
-                            const std::string& sha256,
-                            std::optional<FileError>* failure = nullptr) {
+                            const std::string& sha256, std::optional<FileError>* failure) {
     SetLastError(ERROR_SUCCESS);
     const RemoveOutcome outcome = removeCheckedAs(path, identity, sha256);
     if (outcome == RemoveOutcome::Failed && failure != nullptr) {
@@ -230,10 +232,6 @@ RemoveOutcome removeChecked(const fs::path& path, const WrittenFile* identity,
     }
     return outcome;
 }
-
-} // namespace
-
-namespace detail {
 
 fs::path pathForMessages(const fs::path& path) {
     return fullPath(path);
@@ -572,20 +570,6 @@ bool ReadableFile::readAt(std::uint64_t offset, void* destination, std::size_t l
         length -= got;
     }
     return true;
-}
-
-RemoveOutcome removeWrittenFile(const WrittenFile& file) {
-    return removeChecked(file.path, &file, text::lowerAscii(file.sha256));
-}
-
-RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256) {
-    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)));
-}
-
-RemoveOutcome removeFileWithHash(const fs::path& path, std::string_view sha256,
-                                 std::optional<FileError>& failure) {
-    failure.reset();
-    return removeChecked(path, nullptr, text::lowerAscii(std::string(sha256)), &failure);
 }
 
 } // namespace kormalt::platform
