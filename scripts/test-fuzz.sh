@@ -120,7 +120,7 @@ fi
 view_out="$root/build/fuzz-view"
 view_corpus="$root/tests/data/gamefiles/fuzz/view"
 mkdir -p "$view_out/obj" "$view_out/artifacts"
-view_sources=("$root"/src/gamefiles/{fsgame,mounted_view}.cpp
+view_sources=("$root"/src/gamefiles/{folder_tree,fsgame,mounted_view}.cpp
               "$root/tests/gamefiles/fuzz/fuzz_view.cpp")
 view_stamp="$view_out/obj/.stamp"
 if [[ ! -f "$view_stamp" ]] || [[ -n "$(find "$root/src/gamefiles" "$root/src/converter" \

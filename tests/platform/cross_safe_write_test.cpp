@@ -265,7 +265,7 @@ TEST_F(SafeWrite, AFileInAFolderJustMadeAppearsWholeAtCommitOnly) {
         EXPECT_EQ(written.sha256, platform::sha256Hex("first, second"));
         EXPECT_NE(written.fileNumber, 0u);
     }
-    EXPECT_EQ(contentOf(target), "first, second");
+    EXPECT_EQ(readFile(target), "first, second");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"system.ltx"});
 
     {
@@ -287,7 +287,7 @@ TEST_F(SafeWrite, AFileInAFolderJustMadeAppearsWholeAtCommitOnly) {
     platform::FileWriter again(target, options);
     again.write("replaced");
     again.commit();
-    EXPECT_EQ(contentOf(target), "replaced");
+    EXPECT_EQ(readFile(target), "replaced");
     EXPECT_EQ(namesIn(folder), std::vector<std::string>{"system.ltx"});
 }
 
