@@ -77,10 +77,6 @@ ConverterOutcome runConverter(const std::filesystem::path& archive,
                               UserPort& port, const ConverterWatch& watch = {},
                               const ConverterJob& job = {});
 
-} // namespace kormalt::unpack
-
-namespace kormalt::unpack {
-
 // The converter's work over `archive` in this process, with the arguments runConverter would
 // start it with: its lines reach the watch as the program's would, and `stop` (watch.shouldStop
 // is not asked) ends it between two files, as outcome.stopped. Nothing is started or written

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,20 @@ class UnpackPageTest : public QObject {
     QList<QPushButton*> runButtons() const {
         return {button("Button1"), button("Button2"), button("Button5"),
                 button("Button3"), button("Button4"), button("Button6")};
+    }
+
+    // A CoP in a Steam library of the scratch folder, its resources.db0 holding `archive` (what
+    // the fake converter does with it), offered by the page's search; the folder dialog answers
+    // with its resources folder. Returns the library and the game folder.
+    std::pair<fs::path, fs::path> offerCopFoundInSteam(const std::string& archive) {
+        const fs::path steam = scratch / "Steam";
+        const fs::path cop = steam / "steamapps" / "common" / "Stalker Call of Pripyat";
+        writeFile(cop / "fsgame.ltx", "");
+        writeFile(cop / "resources" / "resources.db0", archive);
+        page->setSearchPlaces({nullptr, {steam}});
+        recorder.folderAnswer =
+            QString::fromStdString(kormalt::platform::pathToUtf8(cop / "resources"));
+        return {steam, cop};
     }
 
 private slots:
@@ -244,13 +259,7 @@ private slots:
     }
 
     void aGameFoundIsOfferedAndTheLogSaysWhere() {
-        const fs::path steam = scratch / "Steam";
-        const fs::path cop = steam / "steamapps" / "common" / "Stalker Call of Pripyat";
-        writeFile(cop / "fsgame.ltx", "");
-        writeFile(cop / "resources" / "resources.db0", "");
-        page->setSearchPlaces({nullptr, {steam}});
-        recorder.folderAnswer =
-            QString::fromStdString(kormalt::platform::pathToUtf8(cop / "resources"));
+        const auto [steam, cop] = offerCopFoundInSteam("");
         button("Button4")->click();
         WAIT_FOR_RUN_END();
         page->setSearchPlaces({});
@@ -280,13 +289,7 @@ private slots:
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
         };
-        const fs::path steam = scratch / "Steam";
-        const fs::path cop = steam / "steamapps" / "common" / "Stalker Call of Pripyat";
-        writeFile(cop / "fsgame.ltx", "");
-        writeFile(cop / "resources" / "resources.db0", "progress 3\nsleep-ms 600000\n");
-        page->setSearchPlaces({nullptr, {steam}});
-        recorder.folderAnswer =
-            QString::fromStdString(kormalt::platform::pathToUtf8(cop / "resources"));
+        const auto [steam, cop] = offerCopFoundInSteam("progress 3\nsleep-ms 600000\n");
         button("Button4")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             page->progressLabel()->text().contains(q("resources.db0: файлов 3 из 3")), 20000);

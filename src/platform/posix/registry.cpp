@@ -12,18 +12,14 @@
 #include "text/unicode.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unicode/unistr.h>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -346,87 +342,6 @@ std::optional<bool> plainLineNames(std::string_view line, std::string_view key) 
     return std::nullopt;
 }
 
-// A file's bytes read whole into memory of their own, which the system may back with pages of
-// 2 MiB: a prefix's system.reg is megabytes, and taking that memory page by page costs more on
-// some virtual machines than reading the file. False, with nothing kept, when the file is no
-// regular file, is larger than `maxBytes` or cannot be read; the caller then reads it the
-// ordinary way.
-class FileText {
-public:
-    FileText() = default;
-    ~FileText() { release(); }
-    FileText(const FileText&) = delete;
-    FileText& operator=(const FileText&) = delete;
-
-    bool read(const fs::path& path, std::uintmax_t maxBytes);
-    std::string_view view() const { return {m_data, m_size}; }
-
-private:
-    void release() {
-        if (m_map != nullptr) {
-            ::munmap(m_map, m_mapped);
-        }
-        m_map = nullptr;
-        m_data = nullptr;
-        m_size = 0;
-    }
-
-    void* m_map = nullptr;
-    std::size_t m_mapped = 0;
-    char* m_data = nullptr;
-    std::size_t m_size = 0;
-};
-
-bool FileText::read(const fs::path& path, std::uintmax_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return false;
-    }
-    // Room for a few more bytes than the file has, so that one that grows meanwhile is noticed.
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
-    const std::size_t room = (static_cast<std::size_t>(st.st_size) / kLargePage + 1) * kLargePage;
-    m_mapped = room + kLargePage;
-    m_map = ::mmap(nullptr, m_mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m_map == MAP_FAILED) {
-        m_map = nullptr;
-        ::close(fd);
-        return false;
-    }
-    const auto at = reinterpret_cast<std::uintptr_t>(m_map);
-    m_data = reinterpret_cast<char*>((at + kLargePage - 1) / kLargePage * kLargePage);
-#ifdef MADV_HUGEPAGE
-    (void)::madvise(m_data, room, MADV_HUGEPAGE);
-#endif
-    std::size_t got = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, m_data + got, room - got);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-        if (got == room) {
-            break;
-        }
-    }
-    const bool whole = got < room && static_cast<std::uintmax_t>(got) <= maxBytes;
-    ::close(fd);
-    if (!whole) {
-        release();
-        return false;
-    }
-    m_size = got;
-    return true;
-}
-
 // The file once read, with the places of its key lines: the lookups of one run read it once. A
 // lookup compares the key lines with the key it wants, most of them after a few characters,
 // rather than working out and indexing thousands of key texts of which a run wants a few.
@@ -438,7 +353,6 @@ public:
     };
 
     explicit RegFile(std::string content);
-    explicit RegFile(std::unique_ptr<FileText> content);
 
     std::string_view text() const { return m_text; }
     bool win32() const { return m_win32; }
@@ -448,21 +362,14 @@ public:
 private:
     void indexKeyLines();
 
-    std::unique_ptr<FileText> m_file; // the bytes, when read into memory of their own
-    std::string m_copy;               // else the bytes
-    std::string_view m_text;
+    std::string m_text;
     bool m_win32 = false; // a 32-bit prefix has no Wow6432Node branch
     // Where each key line begins; offsets fit 32 bits, a larger file is not read
     // (kMaxSystemRegBytes).
     std::vector<std::uint32_t> m_keyLines;
 };
 
-RegFile::RegFile(std::string content) : m_copy(std::move(content)), m_text(m_copy) {
-    indexKeyLines();
-}
-
-RegFile::RegFile(std::unique_ptr<FileText> content)
-    : m_file(std::move(content)), m_text(m_file->view()) {
+RegFile::RegFile(std::string content) : m_text(std::move(content)) {
     indexKeyLines();
 }
 
@@ -549,17 +456,13 @@ std::shared_ptr<const RegFile> loadSystemReg(const fs::path& prefix) {
         cachedStat.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
         return cached;
     }
-    if (auto file = std::make_unique<FileText>(); file->read(path, kMaxSystemRegBytes)) {
-        cached = std::make_shared<const RegFile>(std::move(file));
-    } else {
-        std::string text;
-        try {
-            text = readFileBytes(path, kMaxSystemRegBytes);
-        } catch (const Error&) {
-            return nullptr;
-        }
-        cached = std::make_shared<const RegFile>(std::move(text));
+    std::string text;
+    try {
+        text = readFileBytes(path, kMaxSystemRegBytes);
+    } catch (const Error&) {
+        return nullptr;
     }
+    cached = std::make_shared<const RegFile>(std::move(text));
     cachedPath = path.native();
     cachedStat = st;
     return cached;
