@@ -50,14 +50,17 @@ std::optional<UsageMistake> readBuildOptions(const ParsedOptions& parsed,
 int runBuildFrom(buildjob::BuildInput input, const std::optional<std::filesystem::path>& gamedata) {
     TerminalPort port(std::cerr, &std::cerr);
     try {
-        // Read even when the folder is given: a key that cannot be read stops the build either
-        // way.
-        const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
-        const std::optional<std::string> installPath =
-            gamefind::readInstallPath(input.edition, places.readRegistry);
-        input.gamedata =
-            gamedata ? *gamedata
-                     : gamefind::offeredBuildFolder(input.edition, installPath, places).folder;
+        // The installer's key and the game search only make the offer of a folder not given.
+        if (gamedata) {
+            input.gamedata = *gamedata;
+        } else {
+            const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+            input.gamedata =
+                gamefind::offeredBuildFolder(
+                    input.edition, gamefind::readInstallPath(input.edition, places.readRegistry),
+                    places)
+                    .folder;
+        }
         if (input.gamedata.empty()) {
             std::cerr << i18n::translateMessage(buildjob::noFolderChosenText()) << '\n';
             return 1;

@@ -33,16 +33,20 @@ void stopRunning() noexcept {
 // and where the game was found then; nullopt, after saying why, when there is none to use.
 std::optional<std::filesystem::path> gameFolder(Edition edition,
                                                 const std::optional<std::filesystem::path>& given) {
-    const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
-    // Read even when the folder is given: a key that cannot be read stops the run either way.
-    const std::optional<std::string> installPath =
-        gamefind::readInstallPath(edition, places.readRegistry);
-    const gamefind::OfferedFolder offered =
-        gamefind::offeredUnpackFolder(edition, installPath, places);
-    if (!given && offered.from == gamefind::OfferedFrom::FoundGame) {
-        std::cout << i18n::translateMessage(gamefind::foundNote(*offered.game)) << std::endl;
+    // The folder given is the answer the window's dialog would take: the installer's key and the
+    // game search only make the offer, and a broken key has nothing to spoil then.
+    std::filesystem::path folder;
+    if (given) {
+        folder = *given;
+    } else {
+        const gamefind::SearchPlaces places = gamefind::systemSearchPlaces();
+        const gamefind::OfferedFolder offered = gamefind::offeredUnpackFolder(
+            edition, gamefind::readInstallPath(edition, places.readRegistry), places);
+        if (offered.from == gamefind::OfferedFrom::FoundGame) {
+            std::cout << i18n::translateMessage(gamefind::foundNote(*offered.game)) << std::endl;
+        }
+        folder = offered.folder;
     }
-    const std::filesystem::path folder = given ? *given : offered.folder;
     if (folder.empty()) {
         std::cerr << i18n::tr("Папка с игрой не найдена; укажите её: --game-dir ПАПКА") << '\n';
         return std::nullopt;

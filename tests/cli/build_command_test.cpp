@@ -1,6 +1,9 @@
 #include "payload/installer.hpp"
 #include "platform/platform.hpp"
 #include "support/files.hpp"
+#ifndef _WIN32
+#include "support/scoped_env.hpp"
+#endif
 #include "support/system.hpp"
 #include "support/temp_folder.hpp"
 
@@ -642,6 +645,41 @@ TEST(Cli, ForeignOutputFolderIsLeftAlone) {
         << run.err.back();
     EXPECT_EQ(tree.files("out"), std::vector<std::string>{"gamedata/textures/x.dds"});
 }
+
+#ifndef _WIN32
+TEST(Cli, AFolderGivenIsUsedWhateverTheInstallersKeyHolds) {
+    // A Wine prefix whose CoP key holds a number where the install path belongs.
+    TempFolder tree;
+    tree.write("prefix/system.reg",
+               "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n\n"
+               "[Software\\\\Wow6432Node\\\\GSC Game World\\\\STALKER-COP] 1700000000\n"
+               "\"InstallPath\"=dword:00000001\n\n");
+    tree.write("game/readme.txt", "no archives here\r\n");
+    tree.write("gamedata/config/weapons/weapons.ltx", "[wpn_x]\r\n");
+    const kormalt::testing::ScopedEnv prefix("WINEPREFIX", text(tree / "prefix"));
+    const kormalt::testing::ScopedEnv home("HOME", text(tree.path()));
+
+    // Where the folder is to be offered, the key's fault stops the run before anything is done.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"unpack", "--edition", "cop"}, {"build", "--edition", "cop", "--output", "out"}}) {
+        const CliRun offered = cli(args, tree.path());
+        EXPECT_EQ(offered.exitCode, 1) << args[0];
+        ASSERT_FALSE(offered.err.empty()) << args[0];
+        EXPECT_NE(offered.err.back().find("'InstallPath'"), std::string::npos)
+            << offered.err.back();
+    }
+    EXPECT_FALSE(fs::exists(tree / "out"));
+
+    // The folder the player names is the answer: the key is not asked.
+    const CliRun unpack = cli({"unpack", "--edition", "cop", "--game-dir", text(tree / "game")});
+    EXPECT_EQ(unpack.exitCode, 0);
+    EXPECT_NE(std::find(unpack.out.begin(), unpack.out.end(), "Все!!!"), unpack.out.end());
+    const CliRun build = cli({"build", "--edition", "cop", "--gamedata", text(tree / "gamedata"),
+                              "--list-only", "--output", text(tree / "out")});
+    EXPECT_EQ(build.exitCode, 0) << (build.err.empty() ? "" : build.err.back());
+    EXPECT_TRUE(fs::exists(tree / "out/gamedata/scripts/spawn_list.ltx"));
+}
+#endif
 
 TEST(Cli, UnpackOfAFolderWithoutArchivesSaysSo) {
     TempFolder tree;

@@ -11,9 +11,11 @@ namespace detail {
 
 namespace {
 
-UnfinishedFiles g_files;
-InterruptNote<4096> g_note;
-std::atomic<bool> g_watched{false};
+// Constant-initialized, so that the lists' hundreds of kilobytes stay untouched zero pages until
+// a write takes a slot: a program's start does not pay for them.
+constinit UnfinishedFiles g_files;
+constinit InterruptNote<4096> g_note;
+constinit std::atomic<bool> g_watched{false};
 
 } // namespace
 

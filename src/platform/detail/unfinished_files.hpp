@@ -84,7 +84,7 @@ private:
     struct Slot {
         std::atomic<int> state{kFree};
         std::atomic<unsigned> generation{0}; // counts the paths the slot has held
-        Char path[Length];
+        Char path[Length]{};
     };
     Slot m_slots[Slots];
     std::atomic<int> m_creating{0};
