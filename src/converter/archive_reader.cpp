@@ -20,31 +20,46 @@ std::vector<TableKey> keyOrderFor(FormatFlag flag) {
 }
 
 bool decodeTable(std::span<const std::uint8_t> payload, TableKey key,
-                 std::vector<TableEntry>& entries, std::string& error) {
-    Bytes work(payload.begin(), payload.end());
-    TableCipher(key).decrypt(work);
+                 std::vector<TableEntry>& entries, std::string& error, const RecordFilter& keep) {
+    // A table without a key, as every archive with a header has, is decoded where it stands.
+    Bytes work;
+    std::span<const std::uint8_t> plain = payload;
+    if (key != TableKey::none) {
+        work.assign(payload.begin(), payload.end());
+        TableCipher(key).decrypt(work);
+        plain = work;
+    }
     Bytes table;
-    if (!lzhufDecode(work, table, error)) {
+    if (!lzhufDecode(plain, table, error)) {
         return false;
     }
-    return parseFileTable(table, entries, error);
+    return parseFileTable(table, entries, error, keep);
 }
+
+namespace {
+
+bool readPayload(const ByteSource& source, const Chunk& c, Bytes& out) {
+    out.resize(c.size);
+    return source.readAt(c.offset, out.data(), out.size());
+}
+
+} // namespace
 
 bool readArchive(const ByteSource& source, FormatFlag flag, ArchiveContents& contents,
                  std::string& error) {
     contents = {};
     std::vector<Chunk> chunks;
-    if (!scanChunks(source, chunks, error)) {
-        return false;
-    }
-    const auto readPayload = [&](const Chunk& c, Bytes& out) {
-        out.resize(c.size);
-        return source.readAt(c.offset, out.data(), out.size());
-    };
+    return scanChunks(source, chunks, error) &&
+           readArchiveHeader(source, chunks, contents, error) &&
+           readArchiveTable(source, chunks, flag, contents, error);
+}
 
+bool readArchiveHeader(const ByteSource& source, const std::vector<Chunk>& chunks,
+                       ArchiveContents& contents, std::string& error) {
+    contents = {};
     if (const auto header = findChunk(chunks, kHeaderChunk)) {
         Bytes raw;
-        if (!readPayload(*header, raw)) {
+        if (!readPayload(source, *header, raw)) {
             error = "cannot read the archive header";
             return false;
         }
@@ -61,20 +76,25 @@ bool readArchive(const ByteSource& source, FormatFlag flag, ArchiveContents& con
         contents.headerText.assign(raw.begin(), raw.end());
         ltxValue(contents.headerText, "header", "entry_point", contents.entryPoint);
     }
+    return true;
+}
 
+bool readArchiveTable(const ByteSource& source, const std::vector<Chunk>& chunks, FormatFlag flag,
+                      ArchiveContents& contents, std::string& error, const RecordFilter& keep) {
+    contents.entries.clear();
     const auto table = findChunk(chunks, kTableChunk);
     if (!table) {
         error = chunks.empty() ? "the file is empty" : "the archive has no file table (chunk 1)";
         return false;
     }
     Bytes payload;
-    if (!readPayload(*table, payload)) {
+    if (!readPayload(source, *table, payload)) {
         error = "cannot read the file table";
         return false;
     }
     if (!table->compressed) {
         // Never written by the game's packer, but its reader would take the table as it stands.
-        if (!parseFileTable(payload, contents.entries, error)) {
+        if (!parseFileTable(payload, contents.entries, error, keep)) {
             error = "the file table is damaged: " + error;
             return false;
         }
@@ -87,7 +107,7 @@ bool readArchive(const ByteSource& source, FormatFlag flag, ArchiveContents& con
     std::string firstError;
     for (TableKey key : order) {
         std::string why;
-        if (decodeTable(payload, key, contents.entries, why)) {
+        if (decodeTable(payload, key, contents.entries, why, keep)) {
             contents.key = key;
             return true;
         }

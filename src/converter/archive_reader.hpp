@@ -4,6 +4,7 @@
 // the table's key, and checks every record against the archive's size.
 
 #include "converter/byte_source.hpp"
+#include "converter/chunks.hpp"
 #include "converter/file_table.hpp"
 #include "converter/table_crypto.hpp"
 
@@ -28,11 +29,20 @@ std::vector<TableKey> keyOrderFor(FormatFlag flag);
 
 // Decodes a table chunk's payload with one key: decryption, LZHUF, record layout.
 bool decodeTable(std::span<const std::uint8_t> payload, TableKey key,
-                 std::vector<TableEntry>& entries, std::string& error);
+                 std::vector<TableEntry>& entries, std::string& error,
+                 const RecordFilter& keep = {});
 
 // Reads everything but the bodies. Fails, with one line for the user in `error`, when the
 // archive cannot be read as a game archive at all.
 bool readArchive(const ByteSource& source, FormatFlag flag, ArchiveContents& contents,
                  std::string& error);
+
+// readArchive in its two steps, for a reader that picks the records it keeps from what the
+// header says: the header of the archive's chunks (scanChunks), then the table.
+bool readArchiveHeader(const ByteSource& source, const std::vector<Chunk>& chunks,
+                       ArchiveContents& contents, std::string& error);
+bool readArchiveTable(const ByteSource& source, const std::vector<Chunk>& chunks, FormatFlag flag,
+                      ArchiveContents& contents, std::string& error,
+                      const RecordFilter& keep = {});
 
 } // namespace kormalt::converter

@@ -6,8 +6,10 @@
 #include "converter/byte_source.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kormalt::converter {
@@ -23,9 +25,14 @@ struct TableEntry {
     bool isStored() const { return sizeReal == sizeCompressed; }
 };
 
-// Fails when a record is shorter than its fixed fields or runs past the end of the buffer.
+// Which records of a table a reader keeps, by their raw names; empty: every record. A reader
+// that wants a few folders of a game's table of tens of thousands spares the rest their memory.
+using RecordFilter = std::function<bool(std::string_view name)>;
+
+// Fails when a record is shorter than its fixed fields or runs past the end of the buffer; every
+// record is checked, the ones `keep` refuses too.
 bool parseFileTable(std::span<const std::uint8_t> table, std::vector<TableEntry>& entries,
-                    std::string& error);
+                    std::string& error, const RecordFilter& keep = {});
 
 // Names longer than a record's 16-bit size field allows are the caller's to refuse.
 Bytes serializeFileTable(const std::vector<TableEntry>& entries);

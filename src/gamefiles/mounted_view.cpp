@@ -206,9 +206,43 @@ struct LoadedArchive {
     std::unique_ptr<ArchiveFile> file;
     ArchiveContents contents;
     std::string note;
+    // With MountLimits::onlyFolders: the first folders of the records the table's reading left
+    // out as well, which MountedArchive::topFolders counts.
+    std::vector<std::string> topFolders;
 };
 
-LoadedArchive loadArchive(const PlannedArchive& planned, const MountLimits& limits) {
+// The first folder below gamedata of an archive's record: from where the archive is mounted
+// (`prefix`, '\\' between parts) or else from the name.
+std::string_view topFolderOf(std::string_view prefix, std::string_view name) {
+    const std::string_view path = prefix.empty() ? name : prefix;
+    return path.substr(0, path.find_first_of("\\/"));
+}
+
+void noteTopFolder(std::vector<std::string>& tops, std::string_view top) {
+    if (std::none_of(tops.begin(), tops.end(), [top](const std::string& known) {
+            return text::equalsNoCaseAscii(known, top);
+        })) {
+        tops.push_back(text::lowerAscii(std::string(top)));
+    }
+}
+
+// `only` lower-case; empty: every folder.
+bool inFolders(const std::vector<std::string>& only, std::string_view top) {
+    return only.empty() || std::any_of(only.begin(), only.end(), [top](const std::string& folder) {
+               return text::equalsNoCaseAscii(folder, top);
+           });
+}
+
+// What reading an archive's table needs to know of the view, shared by the reading threads.
+struct TableReading {
+    const MountPlan& plan;
+    const FsGame& aliases;
+    const MountLimits& limits;
+    const std::vector<std::string>& only; // MountLimits::onlyFolders, lower-case
+};
+
+LoadedArchive loadArchive(const PlannedArchive& planned, const TableReading& reading) {
+    const MountLimits& limits = reading.limits;
     LoadedArchive loaded;
     const std::string& shown = planned.shownName;
     auto file = std::make_unique<ArchiveFile>();
@@ -229,9 +263,36 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const MountLimits& limi
         return loaded;
     }
     try {
-        if (!converter::readArchive(*file, converter::FormatFlag::unknown, loaded.contents,
-                                    error)) {
+        if (!converter::readArchiveHeader(*file, chunks, loaded.contents, error)) {
             loaded.note = shown + ": не прочитан, " + error;
+            return loaded;
+        }
+        // A view of a few folders keeps only their records: a game's table holds tens of
+        // thousands of textures and sounds besides. The ones left out still name their folder.
+        converter::RecordFilter keep;
+        std::string prefix;
+        if (!reading.only.empty()) {
+            std::string reason;
+            const std::optional<std::string> folder = mountFolderOf(
+                loaded.contents, planned, reading.plan, reading.aliases, reason);
+            // An archive that lands outside gamedata is left out whole, with the reason, later.
+            prefix = folder.value_or(std::string());
+            std::replace(prefix.begin(), prefix.end(), '/', '\\');
+            keep = [&, placed = folder.has_value()](std::string_view name) {
+                const bool isFolder =
+                    !name.empty() && (name.back() == '\\' || name.back() == '/');
+                if (!placed || isFolder) {
+                    return false;
+                }
+                const std::string_view top = topFolderOf(prefix, name);
+                noteTopFolder(loaded.topFolders, top);
+                return inFolders(reading.only, top);
+            };
+        }
+        if (!converter::readArchiveTable(*file, chunks, converter::FormatFlag::unknown,
+                                         loaded.contents, error, keep)) {
+            loaded.note = shown + ": не прочитан, " + error;
+            loaded.topFolders.clear();
             return loaded;
         }
     } catch (const std::bad_alloc&) {
@@ -246,13 +307,13 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const MountLimits& limi
 // Reads the archives' tables side by side, a few threads taking the next archive in turn; the
 // results stand in the order of `archives`.
 std::vector<LoadedArchive> loadArchives(const std::vector<const PlannedArchive*>& archives,
-                                        const MountLimits& limits) {
+                                        const TableReading& reading) {
     std::vector<LoadedArchive> loaded(archives.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < archives.size(); i = next.fetch_add(1)) {
             try {
-                loaded[i] = loadArchive(*archives[i], limits);
+                loaded[i] = loadArchive(*archives[i], reading);
             } catch (const std::exception&) {
                 // Out of memory for the note itself: the archive is named when it is placed.
                 loaded[i] = LoadedArchive();
@@ -413,13 +474,6 @@ struct MountedView::Data {
     std::size_t loose = 0;
 
     std::vector<std::string> only; // MountLimits::onlyFolders, lower-case
-    // `topFolder` in any case.
-    bool wanted(std::string_view topFolder) const {
-        return only.empty() ||
-               std::any_of(only.begin(), only.end(), [topFolder](const std::string& folder) {
-                   return text::equalsNoCaseAscii(folder, topFolder);
-               });
-    }
 
     void mountArchive(const PlannedArchive& planned, LoadedArchive loaded);
     void addLoose();
@@ -447,7 +501,7 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, LoadedArchiv
         return;
     }
     const auto archiveIndex = static_cast<std::uint32_t>(files.size());
-    MountedArchive mounted{shown, *folder, 0, 0, {}};
+    MountedArchive mounted{shown, *folder, 0, 0, std::move(loaded.topFolders)};
     std::string prefix = *folder;
     std::replace(prefix.begin(), prefix.end(), '/', '\\');
     std::size_t refused = 0;
@@ -465,14 +519,9 @@ void MountedView::Data::mountArchive(const PlannedArchive& planned, LoadedArchiv
         }
         // The first folder below gamedata, for topFolders and onlyFolders; looked at in place,
         // since a game's table holds tens of thousands of names.
-        std::string_view top = prefix.empty() ? std::string_view(e.name) : std::string_view(prefix);
-        top = top.substr(0, top.find_first_of("\\/"));
-        if (std::none_of(
-                mounted.topFolders.begin(), mounted.topFolders.end(),
-                [top](const std::string& known) { return text::equalsNoCaseAscii(known, top); })) {
-            mounted.topFolders.push_back(text::lowerAscii(std::string(top)));
-        }
-        if (!wanted(top)) {
+        const std::string_view top = topFolderOf(prefix, e.name);
+        noteTopFolder(mounted.topFolders, top);
+        if (!inFolders(only, top)) {
             continue;
         }
         std::string why;
@@ -576,7 +625,8 @@ MountedView::MountedView(MountPlan plan, MountLimits limits) : m_data(std::make_
     for (const PlannedArchive& archive : d.plan.archives) {
         planned.push_back(&archive);
     }
-    std::vector<LoadedArchive> loaded = loadArchives(planned, limits);
+    std::vector<LoadedArchive> loaded =
+        loadArchives(planned, TableReading{d.plan, d.aliases, limits, d.only});
     for (std::size_t i = 0; i < planned.size(); ++i) {
         if (!planned[i]->afterLoose) {
             d.mountArchive(*planned[i], std::move(loaded[i]));

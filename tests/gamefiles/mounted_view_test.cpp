@@ -141,14 +141,56 @@ TEST(MountedView, EntryPointsPlaceTheNamesAndOnesOutsideGamedataAreLeftOut) {
         writeArchive(game, "resources/a.db", b);
         writeArchive(game, "resources/b.db", copArchive({{"configs\\y.ltx", "y"}}));
         MountedView view(planMount(game.path()));
+        // A view of the configs alone places the archive's names just as the whole one does.
+        MountLimits limits;
+        limits.onlyFolders = {"Configs"};
+        MountedView configs(planMount(game.path()), limits);
         if (c.expectedPath.empty()) {
             EXPECT_EQ(view.archives().size(), 1u);
             EXPECT_FALSE(view.notes().empty());
             EXPECT_FALSE(view.find("configs/x.ltx"));
+            EXPECT_EQ(configs.archives().size(), 1u);
+            EXPECT_EQ(configs.notes(), view.notes());
         } else {
             EXPECT_EQ(readText(view, c.expectedPath), "x");
+            const std::string top = c.expectedPath.substr(0, c.expectedPath.find('/'));
+            ASSERT_EQ(configs.archives().size(), 2u);
+            EXPECT_EQ(configs.archives()[0].topFolders, std::vector<std::string>{top});
+            EXPECT_EQ(configs.archives()[0].files, top == "configs" ? 1u : 0u);
+            EXPECT_EQ(configs.find(c.expectedPath).has_value(), top == "configs");
         }
     }
+}
+
+TEST(MountedView, AViewOfSomeFoldersStillNamesEveryFolderAnArchiveHolds) {
+    TempFolder game;
+    game.write("fsgame.ltx", kCopFsGame);
+    writeArchive(game, "resources/a.db",
+                 copArchive({{"textures\\wood.dds", "t"},
+                             {"Scripts\\", ""},
+                             {"Scripts\\a.script", "s"},
+                             {"sounds\\", ""},
+                             {"configs\\system.ltx", "c"},
+                             {"textures\\stone.dds", "t"}}));
+    writeArchive(game, "resources/b.db", copArchive({{"sounds\\step.ogg", "o"}}));
+    MountLimits limits;
+    limits.onlyFolders = {"configs", "scripts"};
+    const MountedView view(planMount(game.path()), limits);
+    ASSERT_EQ(view.archives().size(), 2u);
+    // Folder records name no folder of their own; the files left out do.
+    EXPECT_EQ(view.archives()[0].topFolders,
+              (std::vector<std::string>{"textures", "scripts", "configs"}));
+    EXPECT_EQ(view.archives()[0].files, 2u);
+    EXPECT_EQ(view.archives()[1].topFolders, std::vector<std::string>{"sounds"});
+    EXPECT_EQ(view.archives()[1].files, 0u);
+    EXPECT_EQ(readText(view, "scripts/a.script"), "s");
+    EXPECT_EQ(readText(view, "configs/system.ltx"), "c");
+    EXPECT_FALSE(view.find("textures/wood.dds"));
+    EXPECT_FALSE(view.find("sounds/step.ogg"));
+    // The whole view names the same folders.
+    const MountedView whole(planMount(game.path()));
+    EXPECT_EQ(whole.archives()[0].topFolders, view.archives()[0].topFolders);
+    EXPECT_EQ(whole.archives()[0].files, 4u);
 }
 
 TEST(MountedView, SocArchivesMountInByteOrderOfTheirNamesWithEitherKey) {
