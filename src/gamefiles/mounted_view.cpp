@@ -267,11 +267,12 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const TableReading& rea
             loaded.note = shown + ": не прочитан, " + error;
             return loaded;
         }
-        // A view of a few folders keeps only their records: a game's table holds tens of
-        // thousands of textures and sounds besides. The ones left out still name their folder.
+        // A view of a few folders keeps only their records (a game's table holds tens of
+        // thousands of textures and sounds besides), a view of the folders alone none. The
+        // records left out still name their folder.
         converter::RecordFilter keep;
         std::string prefix;
-        if (!reading.only.empty()) {
+        if (!reading.only.empty() || limits.foldersOnly) {
             std::string reason;
             const std::optional<std::string> folder = mountFolderOf(
                 loaded.contents, planned, reading.plan, reading.aliases, reason);
@@ -286,7 +287,7 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const TableReading& rea
                 }
                 const std::string_view top = topFolderOf(prefix, name);
                 noteTopFolder(loaded.topFolders, top);
-                return inFolders(reading.only, top);
+                return !limits.foldersOnly && inFolders(reading.only, top);
             };
         }
         if (!converter::readArchiveTable(*file, chunks, converter::FormatFlag::unknown,
@@ -632,7 +633,9 @@ MountedView::MountedView(MountPlan plan, MountLimits limits) : m_data(std::make_
             d.mountArchive(*planned[i], std::move(loaded[i]));
         }
     }
-    d.addLoose();
+    if (!limits.foldersOnly) {
+        d.addLoose();
+    }
     for (std::size_t i = 0; i < planned.size(); ++i) {
         if (planned[i]->afterLoose) {
             d.mountArchive(*planned[i], std::move(loaded[i]));

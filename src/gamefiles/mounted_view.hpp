@@ -67,6 +67,9 @@ struct MountLimits {
     // "scripts"; any case) are in the view: a reader that needs them alone does not index the
     // textures and sounds.
     std::vector<std::string> onlyFolders;
+    // Only each archive's topFolders are wanted: the tables are read for the folders their files
+    // lie in, and no file is placed in the view.
+    bool foldersOnly = false;
 };
 
 class MountedView final : public FileSource {

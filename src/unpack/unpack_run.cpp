@@ -104,7 +104,7 @@ std::optional<MountOrder> mountOrderFor(Edition edition, const std::filesystem::
     if (configsOnly) {
         try {
             gamefiles::MountLimits limits;
-            limits.onlyFolders = {"config", "configs", "scripts"};
+            limits.foldersOnly = true;
             const gamefiles::MountedView view(plan, limits);
             for (const gamefiles::MountedArchive& archive : view.archives()) {
                 const auto& tops = archive.topFolders;

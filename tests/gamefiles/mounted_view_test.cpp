@@ -187,10 +187,20 @@ TEST(MountedView, AViewOfSomeFoldersStillNamesEveryFolderAnArchiveHolds) {
     EXPECT_EQ(readText(view, "configs/system.ltx"), "c");
     EXPECT_FALSE(view.find("textures/wood.dds"));
     EXPECT_FALSE(view.find("sounds/step.ogg"));
-    // The whole view names the same folders.
+    // The whole view names the same folders, and so does a view of the folders alone, which
+    // places no file, not even a loose one.
+    game.write("gamedata/configs/loose.ltx", "l");
     const MountedView whole(planMount(game.path()));
     EXPECT_EQ(whole.archives()[0].topFolders, view.archives()[0].topFolders);
     EXPECT_EQ(whole.archives()[0].files, 4u);
+    MountLimits foldersOnly;
+    foldersOnly.foldersOnly = true;
+    const MountedView folders(planMount(game.path()), foldersOnly);
+    ASSERT_EQ(folders.archives().size(), 2u);
+    EXPECT_EQ(folders.archives()[0].topFolders, view.archives()[0].topFolders);
+    EXPECT_EQ(folders.archives()[1].topFolders, view.archives()[1].topFolders);
+    EXPECT_EQ(folders.archives()[0].files, 0u);
+    EXPECT_TRUE(folders.filesUnder("").empty());
 }
 
 TEST(MountedView, SocArchivesMountInByteOrderOfTheirNamesWithEitherKey) {
