@@ -42,7 +42,6 @@ bool readArchive(const ByteSource& source, FormatFlag flag, ArchiveContents& con
 bool readArchiveHeader(const ByteSource& source, const std::vector<Chunk>& chunks,
                        ArchiveContents& contents, std::string& error);
 bool readArchiveTable(const ByteSource& source, const std::vector<Chunk>& chunks, FormatFlag flag,
-                      ArchiveContents& contents, std::string& error,
-                      const RecordFilter& keep = {});
+                      ArchiveContents& contents, std::string& error, const RecordFilter& keep = {});
 
 } // namespace kormalt::converter

@@ -274,14 +274,13 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const TableReading& rea
         std::string prefix;
         if (!reading.only.empty() || limits.foldersOnly) {
             std::string reason;
-            const std::optional<std::string> folder = mountFolderOf(
-                loaded.contents, planned, reading.plan, reading.aliases, reason);
+            const std::optional<std::string> folder =
+                mountFolderOf(loaded.contents, planned, reading.plan, reading.aliases, reason);
             // An archive that lands outside gamedata is left out whole, with the reason, later.
             prefix = folder.value_or(std::string());
             std::replace(prefix.begin(), prefix.end(), '/', '\\');
             keep = [&, placed = folder.has_value()](std::string_view name) {
-                const bool isFolder =
-                    !name.empty() && (name.back() == '\\' || name.back() == '/');
+                const bool isFolder = !name.empty() && (name.back() == '\\' || name.back() == '/');
                 if (!placed || isFolder) {
                     return false;
                 }

@@ -33,15 +33,7 @@ CliRun cli(std::vector<std::string> args, const fs::path& workingFolder = {}) {
     watch.onOutputLine = [&](const std::string& line, bool isError) {
         (isError ? run.err : run.out).push_back(line);
     };
-    // Wine now and then fails to start a process on a loaded machine ("internal error"); a start
-    // that failed ran nothing, so it is tried again a few times before the run counts as failed.
-    platform::ProcessResult result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        result = platform::runProcessWatched(start, watch);
-        if (result.started) {
-            break;
-        }
-    }
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start, watch);
     EXPECT_TRUE(result.started) << result.errorText;
     run.exitCode = result.exitCode;
     return run;

@@ -88,4 +88,19 @@ inline bool makeNamedPipe(const std::filesystem::path& at) {
 #endif
 }
 
+// Runs a program of ours to its end. Wine now and then fails to start a process on a loaded
+// machine ("internal error"); a start that failed ran nothing, so it is tried again a few times
+// before the run counts as failed.
+inline platform::ProcessResult runToTheEnd(const platform::ProcessStart& start,
+                                           const platform::ProcessWatch& watch) {
+    platform::ProcessResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = platform::runProcessWatched(start, watch);
+        if (result.started) {
+            break;
+        }
+    }
+    return result;
+}
+
 } // namespace kormalt::testing

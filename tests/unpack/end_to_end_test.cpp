@@ -4,6 +4,7 @@
 
 #include "platform/platform.hpp"
 #include "recording_observer.hpp"
+#include "support/system.hpp"
 
 #include <chrono>
 #include <csignal>
@@ -32,7 +33,7 @@ ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& a
     ProgramRun run;
     platform::ProcessWatch watch;
     watch.onOutputLine = [&run](const std::string& line, bool) { run.out += line + "\n"; };
-    const auto result = platform::runProcessWatched(start, watch);
+    const auto result = kormalt::testing::runToTheEnd(start, watch);
     EXPECT_TRUE(result.started) << result.errorText;
     run.exitCode = result.exitCode;
     return run;
