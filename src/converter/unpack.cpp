@@ -30,10 +30,12 @@ constexpr std::size_t kKeepBuffer = std::size_t(64) << 20;
 // Longer names are cut in messages: a hostile one may be tens of kilobytes long.
 constexpr std::size_t kShownNameLength = 160;
 
+// Its path and the name in messages are put together by the thread that writes it: for a few
+// thousand small files, doing that for all of them before the threads start took as long as
+// writing a tenth of them.
 struct Job {
     const TableEntry* entry = nullptr;
-    std::string display; // the name as the archive gives it, for messages
-    fs::path path;
+    std::string name; // its checked parts joined by backslashes, below the unpack folder
     bool folderMade = true;
     bool folderIsNew = false; // made by this run, so nothing stood at the path before
     std::uint32_t folder = 0; // its folder in the plan's FolderTree
@@ -306,7 +308,7 @@ fs::path pathOf(const fs::path& top, std::string name) {
 
 // Refuses names a case-insensitive file system would take for one another or for a folder, and
 // bodies outside the archive; gives the rest in the order of their bodies in the archive.
-std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade, const fs::path& top,
+std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade,
                           std::uint64_t archiveSize, Reporter& report) {
     std::vector<Job> jobs;
     jobs.reserve(plan.files.size());
@@ -324,14 +326,13 @@ std::vector<Job> makeJobs(Plan& plan, const std::vector<char>& foldersMade, cons
         } else if (!checkBodyBounds(*p.entry, archiveSize, reason)) {
             reason += ", not written";
         }
-        std::string display = cp1251ToUtf8(p.entry->name);
         if (!reason.empty()) {
-            report.error(inQuotes(display) + ": " + reason);
+            report.error(inQuotes(cp1251ToUtf8(p.entry->name)) + ": " + reason);
             ++plan.rejected;
             continue;
         }
         claimed.emplace(std::move(p.foldKey), p.entry);
-        jobs.push_back(Job{p.entry, std::move(display), pathOf(top, std::move(p.name)),
+        jobs.push_back(Job{p.entry, std::move(p.name),
                            foldersMade[p.folder] != FolderTree::kMissing,
                            foldersMade[p.folder] == FolderTree::kMadeNow, p.folder});
     }
@@ -380,11 +381,11 @@ std::vector<FolderJobs> groupByFolder(std::vector<Job>& jobs) {
 
 class Extractor {
 public:
-    Extractor(const ByteSource& archive, Reporter& report, const std::vector<Job>& jobs,
-              std::vector<FolderJobs>& folders, std::size_t total, std::size_t doneBefore,
-              const std::atomic<bool>* stop)
-        : m_archive(archive), m_report(report), m_jobs(jobs), m_folders(folders), m_total(total),
-          m_done(doneBefore), m_stop(stop) {}
+    Extractor(const ByteSource& archive, const fs::path& top, Reporter& report,
+              const std::vector<Job>& jobs, std::vector<FolderJobs>& folders, std::size_t total,
+              std::size_t doneBefore, const std::atomic<bool>* stop)
+        : m_archive(archive), m_top(top), m_report(report), m_jobs(jobs), m_folders(folders),
+          m_total(total), m_done(doneBefore), m_stop(stop) {}
 
     void run(unsigned threads) {
         std::vector<std::thread> pool;
@@ -513,7 +514,7 @@ private:
         }
         m_failed.fetch_add(1);
         try {
-            m_report.error(inQuotes(job.display) + ": " + problem);
+            m_report.error(inQuotes(cp1251ToUtf8(job.entry->name)) + ": " + problem);
         } catch (const std::bad_alloc&) {
             // counted in m_failed; the summary and the exit status still tell it
         }
@@ -522,40 +523,41 @@ private:
     // Writes one file whole under its name, or leaves the name as it was.
     bool extract(const Job& job, Buffers& buffers, std::string& problem) {
         const TableEntry& e = *job.entry;
+        const fs::path path = pathOf(m_top, job.name);
         OutputFile out;
-        if (!out.create(job.path, problem, job.folderIsNew)) {
-            return cannotWrite(job, problem);
+        if (!out.create(path, problem, job.folderIsNew)) {
+            return cannotWrite(path, problem);
         }
         std::uint32_t crc = 0;
         if (e.sizeReal == 0) {
             // nothing to read
         } else if (e.isStored() && e.sizeReal > kCopyPiece) {
-            if (!copyStored(job, out, buffers, crc, problem)) {
+            if (!copyStored(job, path, out, buffers, crc, problem)) {
                 return false;
             }
-        } else if (!writeBody(job, out, buffers, crc, problem)) {
+        } else if (!writeBody(job, path, out, buffers, crc, problem)) {
             return false;
         }
         if (!out.commit(problem)) {
-            return cannotWrite(job, problem);
+            return cannotWrite(path, problem);
         }
         // The game never checks this sum, and an archive it loads may carry wrong ones; the file
         // is kept, the user is told.
         if (crc != e.crc && m_checksumMismatches.fetch_add(1) < kChecksumWarnings) {
-            m_report.warning(inQuotes(job.display) +
+            m_report.warning(inQuotes(cp1251ToUtf8(job.entry->name)) +
                              ": its checksum does not match the table; written as stored");
         }
         return true;
     }
 
-    static bool cannotWrite(const Job& job, std::string& problem) {
-        problem = "cannot write " + pathToUtf8(job.path) + ": " + problem;
+    static bool cannotWrite(const fs::path& path, std::string& problem) {
+        problem = "cannot write " + pathToUtf8(path) + ": " + problem;
         return false;
     }
 
     // A large stored body, piece by piece.
-    bool copyStored(const Job& job, OutputFile& out, Buffers& buffers, std::uint32_t& crc,
-                    std::string& problem) {
+    bool copyStored(const Job& job, const fs::path& path, OutputFile& out, Buffers& buffers,
+                    std::uint32_t& crc, std::string& problem) {
         const TableEntry& e = *job.entry;
         std::uint8_t* piece = buffers.in.take(kCopyPiece);
         if (piece == nullptr) {
@@ -572,7 +574,7 @@ private:
             }
             crc = crc32Update(crc, piece, n);
             if (!out.write(piece, n, problem)) {
-                return cannotWrite(job, problem);
+                return cannotWrite(path, problem);
             }
             at += n;
             left -= n;
@@ -581,8 +583,8 @@ private:
     }
 
     // A body held whole: stored, or decoded from LZO1X.
-    bool writeBody(const Job& job, OutputFile& out, Buffers& buffers, std::uint32_t& crc,
-                   std::string& problem) {
+    bool writeBody(const Job& job, const fs::path& path, OutputFile& out, Buffers& buffers,
+                   std::uint32_t& crc, std::string& problem) {
         const TableEntry& e = *job.entry;
         std::uint8_t* stored = buffers.in.take(e.sizeCompressed);
         if (stored == nullptr) {
@@ -608,7 +610,7 @@ private:
         }
         crc = crc32(body, e.sizeReal);
         if (!out.write(body, e.sizeReal, problem)) {
-            return cannotWrite(job, problem);
+            return cannotWrite(path, problem);
         }
         return true;
     }
@@ -619,6 +621,7 @@ private:
     }
 
     const ByteSource& m_archive;
+    const fs::path& m_top; // the unpack folder
     Reporter& m_report;
     const std::vector<Job>& m_jobs;
     std::vector<FolderJobs>& m_folders;
@@ -754,12 +757,13 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
                           " was cut short; the files written so far are whole, the rest of the "
                           "archive is not unpacked\n");
     const std::vector<char> foldersMade = plan.folders.make(options.folder, report);
-    std::vector<Job> jobs = makeJobs(plan, foldersMade, options.folder, file.size(), report);
+    std::vector<Job> jobs = makeJobs(plan, foldersMade, file.size(), report);
     std::vector<FolderJobs> folders = groupByFolder(jobs);
 
     report.restartProgress();
     report.progress(plan.rejected, plan.total);
-    Extractor extractor(file, report, jobs, folders, plan.total, plan.rejected, options.stop);
+    Extractor extractor(file, options.folder, report, jobs, folders, plan.total, plan.rejected,
+                        options.stop);
     extractor.run(threadCountFor(options.threads, jobs));
     platform::setStopNote({});
     if (extractor.left() != 0) {
