@@ -142,7 +142,7 @@ void line(const char* what, const std::vector<double>& ours, const char* baseNam
           const std::vector<double>& base) {
     const double a = median(ours);
     const double b = median(base);
-    std::printf("%-34s %7.2f s   %-30s %7.2f s   ratio %.2f\n", what, a, baseName, b, a / b);
+    std::printf("%-34s %7.3f s   %-30s %7.3f s   ratio %.2f\n", what, a, baseName, b, a / b);
 }
 
 } // namespace
@@ -237,25 +237,28 @@ int main(int argc, char** argv) {
         fromUnpacked.push_back(
             runCommand(cli + " build --gamedata " + shellQuoted(view) + buildCommon));
 
-        fs::remove_all(unpacked);
-        fs::remove_all(tarOut);
-        fs::create_directories(tarOut);
-        settleDisk();
-        configsTarTimes.push_back(
-            runCommand("tar -xf " + shellQuoted(configsTar) + " -C " + shellQuoted(tarOut)));
-        settleDisk();
-        configsOnly.push_back(runCommand(cli + unpackCommon + " --configs-only"));
-        settleDisk();
-
-        fs::remove_all(unpacked);
-        fs::remove_all(tarOut);
-        fs::create_directories(tarOut);
-        settleDisk();
-        wholeTarTimes.push_back(
-            runCommand("tar -xf " + shellQuoted(wholeTar) + " -C " + shellQuoted(tarOut)));
-        settleDisk();
-        everything.push_back(runCommand(cli + unpackCommon));
-        settleDisk();
+        // Each pair runs in turns, one round the one first and the next round the other: what
+        // the file system still does after the first one's writes (the journal, the write-back
+        // that sync started) then falls on both alike.
+        const auto pair = [&](const std::string& ours, std::vector<double>& ourTimes,
+                              const std::string& tar, std::vector<double>& tarTimes) {
+            fs::remove_all(unpacked);
+            fs::remove_all(tarOut);
+            fs::create_directories(tarOut);
+            settleDisk();
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn == 0) == (r % 2 == 0)) {
+                    tarTimes.push_back(runCommand(tar));
+                } else {
+                    ourTimes.push_back(runCommand(ours));
+                }
+                settleDisk();
+            }
+        };
+        pair(cli + unpackCommon + " --configs-only", configsOnly,
+             "tar -xf " + shellQuoted(configsTar) + " -C " + shellQuoted(tarOut), configsTarTimes);
+        pair(cli + unpackCommon, everything,
+             "tar -xf " + shellQuoted(wholeTar) + " -C " + shellQuoted(tarOut), wholeTarTimes);
         std::printf("round %d done\n", r + 1);
     }
     const bool same =
