@@ -12,6 +12,7 @@
 #include "support.hpp"
 #include "support/fake_converter.hpp"
 #include "support/files.hpp"
+#include "support/system.hpp"
 #include "support/temp_folder.hpp"
 #include "unpack/messages.hpp"
 #include "unpack/unpack_run.hpp"
@@ -359,7 +360,7 @@ private slots:
             pack.args = {"-pack", kormalt::platform::pathToUtf8(fixtures / archive.toStdString()),
                          packFlag.toStdString(), "-out",
                          kormalt::platform::pathToUtf8(game() / archive.toStdString())};
-            const auto result = kormalt::platform::runProcessWatched(pack, {});
+            const auto result = kormalt::testing::runToTheEnd(pack);
             QVERIFY(result.started);
             QCOMPARE(result.exitCode, 0);
             const auto part = treeOf(fixtures / archive.toStdString());

@@ -291,7 +291,7 @@ TEST(Cli, AGameInTheHomeFoldersSteamIsNamedByHelpAndOfferedToUnpack) {
         watch.onOutputLine = [&](const std::string& line, bool isError) {
             (isError ? run.err : run.out).push_back(line);
         };
-        run.exitCode = platform::runProcessWatched(start, watch).exitCode;
+        run.exitCode = kormalt::testing::runToTheEnd(start, watch).exitCode;
         return run;
     };
     const std::string where = text(cs) + " (библиотека Steam: " + text(steam) + ")";
@@ -386,7 +386,7 @@ TEST(Cli, NamedProfileMustBeAReadableFileWhileAMissingDefaultOnlyGetsANote) {
             err.push_back(line);
         }
     };
-    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start, watch);
     EXPECT_EQ(result.exitCode, 0);
     ASSERT_FALSE(err.empty());
     EXPECT_NE(err[0].find(kormalt::testing::text(lone.parent_path() / "config_cop.ini")),
@@ -513,7 +513,7 @@ TEST(Cli, RunningOutOfMemoryEndsWithTheProgramsOwnMessage) {
             err.push_back(line);
         }
     };
-    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start, watch);
     EXPECT_EQ(result.exitCode, 1);
     ASSERT_FALSE(err.empty());
     EXPECT_EQ(err.back(),

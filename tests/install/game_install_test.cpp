@@ -682,7 +682,7 @@ int runTrial(const std::vector<std::string>& args) {
         start.commandLine += " \"" + arg + "\"";
     }
     start.args = args;
-    const platform::ProcessResult result = platform::runProcess(start);
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start);
     EXPECT_TRUE(result.started) << result.errorText;
     return result.exitCode;
 }

@@ -92,7 +92,7 @@ inline bool makeNamedPipe(const std::filesystem::path& at) {
 // machine ("internal error"); a start that failed ran nothing, so it is tried again a few times
 // before the run counts as failed.
 inline platform::ProcessResult runToTheEnd(const platform::ProcessStart& start,
-                                           const platform::ProcessWatch& watch) {
+                                           const platform::ProcessWatch& watch = {}) {
     platform::ProcessResult result;
     for (int attempt = 0; attempt < 3; ++attempt) {
         result = platform::runProcessWatched(start, watch);

@@ -220,7 +220,7 @@ TEST(EndToEndFolders, AFifoNamedLikeAnArchiveFailsAloneWithoutHangingTheRun) {
     // A run that waits on the FIFO is stopped, and the test fails, rather than hanging.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     watch.shouldStop = [&] { return std::chrono::steady_clock::now() > deadline; };
-    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start, watch);
     EXPECT_FALSE(result.stopped) << out;
     EXPECT_EQ(result.exitCode, 1) << out;
     EXPECT_THAT(out, HasSubstr("Не удалось распаковать архивы (1 из 2):\ngamedata.db0"));
@@ -254,7 +254,7 @@ TEST(EndToEndFolders, SigtermStopsTheRunRemovesOnlyItsConverterAndEndsByTheSigna
     };
     // The watcher stops a child with SIGTERM.
     watch.shouldStop = [&] { return secondStarted; };
-    const platform::ProcessResult result = platform::runProcessWatched(start, watch);
+    const platform::ProcessResult result = kormalt::testing::runToTheEnd(start, watch);
     ASSERT_TRUE(result.started);
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.exitCode, 128 + SIGTERM) << out;
