@@ -206,8 +206,8 @@ struct LoadedArchive {
     std::unique_ptr<ArchiveFile> file;
     ArchiveContents contents;
     std::string note;
-    // With MountLimits::onlyFolders: the first folders of the records the table's reading left
-    // out as well, which MountedArchive::topFolders counts.
+    // With MountLimits::onlyFolders or foldersOnly: the first folders of the records the table's
+    // reading left out as well, which MountedArchive::topFolders counts.
     std::vector<std::string> topFolders;
 };
 
