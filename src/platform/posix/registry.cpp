@@ -242,80 +242,39 @@ std::string keyText(const std::vector<std::string>& parts) {
 // A Wine prefix's system.reg larger than this is not read: real ones are a few megabytes.
 constexpr std::uintmax_t kMaxSystemRegBytes = std::uintmax_t{128} << 20;
 
-// The key of a key line ("[Software\\Valve\\Steam] 1700000000") as keyText(keyParts()) of its
-// unescaped name gives it, without the steps between, for the usual line: ASCII, and no escape
-// but a doubled backslash. False for any other line, which takes the long way.
-bool plainKeyText(std::string_view line, std::string& out) {
-    // The key text is never longer than the line; written through a pointer, since a prefix has
-    // thousands of key lines.
-    out.resize(line.size());
-    char* const first = out.data();
-    char* to = first;
-    bool inPart = false;
-    const char* const end = line.data() + line.size();
-    for (const char* p = line.data() + 1; p < end; ++p) {
-        const char c = *p;
-        if (c == ']') {
-            if (inPart) {
-                *to++ = '\\';
-            }
-            out.resize(static_cast<std::size_t>(to - first));
-            return true;
-        }
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-        if (c == '\\') {
-            if (p + 1 >= end || p[1] != '\\') {
-                return false;
-            }
-            ++p;
-            if (inPart) {
-                *to++ = '\\';
-                inPart = false;
-            }
-            continue;
-        }
-        *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        inPart = true;
-    }
-    return false;
-}
+// One physical line at `lineStart` without its line end and CRs; `end` is where its '\n' is.
+struct RawLine {
+    std::string_view text;
+    std::size_t end;
+};
 
-// The key text of the key line that begins at `lineStart`, as keyText(keyParts()) of its
-// unescaped name gives it, in `key`; `at` moves past the line (and its continuation lines).
-void keyOfLine(std::string_view all, std::size_t lineStart, std::size_t& at, std::string& key) {
-    at = lineStart;
-    std::size_t end = all.find('\n', at);
+RawLine rawLineAt(std::string_view all, std::size_t lineStart) {
+    std::size_t end = all.find('\n', lineStart);
     if (end == std::string_view::npos) {
         end = all.size();
     }
-    std::string_view raw = all.substr(at, end - at);
+    std::string_view raw = all.substr(lineStart, end - lineStart);
     while (!raw.empty() && raw.back() == '\r') {
         raw.remove_suffix(1);
     }
-    const bool continued = !raw.empty() && raw.back() == '\\';
-    if (!continued && plainKeyText(raw, key)) {
-        at = end + 1;
-        return;
-    }
-    const std::string line = logicalLine(all, at);
-    std::string name;
-    unescape(line, 1, ']', name);
-    key = keyText(keyParts(name));
+    return {raw, end};
 }
 
-// Whether the usual key line `line` (as plainKeyText takes it) names `key` (a key text); nullopt
-// for any other line, which takes the long way. Compared character by character, so that most
-// lines are told apart after a few.
-std::optional<bool> plainLineNames(std::string_view line, std::string_view key) {
-    std::size_t k = 0;
+bool continues(std::string_view raw) {
+    return !raw.empty() && raw.back() == '\\';
+}
+
+// Walks the usual key line ("[Software\\Valve\\Steam] 1700000000": ASCII, and no escape but a
+// doubled backslash), handing `put` the characters of its key text as keyText(keyParts()) of its
+// unescaped name gives it; `put` returns false to stop the walk. True: the line was walked to
+// its ']'; false: `put` stopped it; nullopt: the line is not the usual kind and takes the long
+// way.
+template <typename Put> std::optional<bool> walkPlainKey(std::string_view line, Put&& put) {
     bool inPart = false;
-    const auto next = [&](char c) { return k < key.size() && key[k++] == c; };
     for (std::size_t p = 1; p < line.size(); ++p) {
         const char c = line[p];
         if (c == ']') {
-            return (!inPart || next('\\')) && k == key.size();
+            return !inPart || put('\\');
         }
         if (static_cast<unsigned char>(c) >= 0x80) {
             return std::nullopt;
@@ -326,20 +285,59 @@ std::optional<bool> plainLineNames(std::string_view line, std::string_view key) 
             }
             ++p;
             if (inPart) {
-                // An ASCII prefix that differs differs on the long way too.
-                if (!next('\\')) {
+                if (!put('\\')) {
                     return false;
                 }
                 inPart = false;
             }
             continue;
         }
-        if (!next(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) {
+        if (!put(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) {
             return false;
         }
         inPart = true;
     }
     return std::nullopt;
+}
+
+// The key text of the key line that begins at `lineStart`, as keyText(keyParts()) of its
+// unescaped name gives it, in `key`; `at` moves past the line (and its continuation lines).
+void keyOfLine(std::string_view all, std::size_t lineStart, std::size_t& at, std::string& key) {
+    const RawLine raw = rawLineAt(all, lineStart);
+    if (!continues(raw.text)) {
+        key.clear();
+        if (walkPlainKey(raw.text, [&key](char c) {
+                key.push_back(c);
+                return true;
+            })) {
+            at = raw.end + 1;
+            return;
+        }
+    }
+    at = lineStart;
+    const std::string line = logicalLine(all, at);
+    std::string name;
+    unescape(line, 1, ']', name);
+    key = keyText(keyParts(name));
+}
+
+// Whether the key line at `lineStart` names `key` (a key text), with where its values begin.
+// The usual line is compared character by character, so that most lines are told apart after a
+// few; an ASCII prefix that differs differs on the long way too.
+bool lineNames(std::string_view all, std::size_t lineStart, std::string_view key,
+               std::size_t& valuesBegin, std::string& scratch) {
+    const RawLine raw = rawLineAt(all, lineStart);
+    valuesBegin = raw.end + 1;
+    if (!continues(raw.text)) {
+        std::size_t k = 0;
+        const std::optional<bool> walked =
+            walkPlainKey(raw.text, [&](char c) { return k < key.size() && key[k++] == c; });
+        if (walked) {
+            return *walked && k == key.size();
+        }
+    }
+    keyOfLine(all, lineStart, valuesBegin, scratch);
+    return scratch == key;
 }
 
 // The file once read, with the places of its key lines: the lookups of one run read it once. A
@@ -376,30 +374,18 @@ RegFile::RegFile(std::string content) : m_text(std::move(content)) {
 void RegFile::indexKeyLines() {
     m_win32 = m_text.find("\n#arch=win32") != std::string_view::npos;
     const std::string_view all = m_text;
-    bool continued = false; // the line before ends with a backslash: this one goes on
     for (std::size_t at = 0; at < all.size();) {
         const std::size_t lineStart = at;
-        std::size_t end = all.find('\n', at);
-        if (end == std::string_view::npos) {
-            end = all.size();
-        }
-        std::string_view raw = all.substr(at, end - at);
-        at = end + 1;
-        const bool header = !continued && !raw.empty() && raw[0] == '[';
-        while (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        continued = !raw.empty() && raw.back() == '\\';
+        const RawLine raw = rawLineAt(all, lineStart);
+        const bool header = !raw.text.empty() && raw.text[0] == '[';
         if (header) {
             m_keyLines.push_back(static_cast<std::uint32_t>(lineStart));
-            // A key line continued takes its next lines with it.
-            std::size_t after = 0;
-            if (continued) {
-                std::string ignored;
-                keyOfLine(all, lineStart, after, ignored);
-                at = after;
-                continued = false;
-            }
+        }
+        // A line continued takes its next lines with it.
+        if (continues(raw.text)) {
+            logicalLine(all, at);
+        } else {
+            at = raw.end + 1;
         }
     }
 }
@@ -408,25 +394,8 @@ std::optional<RegFile::Section> RegFile::findSection(std::string_view key) const
     const std::string_view all = m_text;
     std::string scratch;
     for (std::size_t i = 0; i < m_keyLines.size(); ++i) {
-        const std::size_t lineStart = m_keyLines[i];
-        std::size_t end = all.find('\n', lineStart);
-        if (end == std::string_view::npos) {
-            end = all.size();
-        }
-        std::string_view raw = all.substr(lineStart, end - lineStart);
-        while (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
-        std::size_t begin = end + 1;
-        std::optional<bool> names;
-        if (raw.empty() || raw.back() != '\\') {
-            names = plainLineNames(raw, key);
-        }
-        if (!names) {
-            keyOfLine(all, lineStart, begin, scratch);
-            names = scratch == key;
-        }
-        if (*names) {
+        std::size_t begin = 0;
+        if (lineNames(all, m_keyLines[i], key, begin, scratch)) {
             const std::size_t next = i + 1 < m_keyLines.size() ? m_keyLines[i + 1] : all.size();
             return Section{std::min(begin, all.size()), next};
         }
