@@ -252,26 +252,30 @@ int runConverter(const std::vector<std::string>& args, Reporter& report,
             at = end + 1;
         }
     };
-    if (args.empty()) {
-        showUsage();
-        return kExitUsage;
-    }
-    CommandLine line;
-    std::string problem;
-    if (!parseArguments(args, line, problem)) {
-        report.error(problem + " (see converter --help)");
-        return kExitUsage;
-    }
-    if (line.help) {
-        showUsage();
-        return kExitOk;
-    }
+    // Whatever stops the work is told as the converter's own error, the same as a program of its
+    // own or as a run in another program's process.
     try {
+        if (args.empty()) {
+            showUsage();
+            return kExitUsage;
+        }
+        CommandLine line;
+        std::string problem;
+        if (!parseArguments(args, line, problem)) {
+            report.error(problem + " (see converter --help)");
+            return kExitUsage;
+        }
+        if (line.help) {
+            showUsage();
+            return kExitOk;
+        }
         return line.pack ? runPack(line, report) : runUnpack(line, report, stop);
     } catch (const std::bad_alloc&) {
         report.error("not enough memory; the converter stopped");
-        return kExitUnreadable;
+    } catch (const std::exception& e) {
+        report.error(std::string("the converter stopped: ") + e.what());
     }
+    return kExitUnreadable;
 }
 
 } // namespace kormalt::converter

@@ -98,7 +98,8 @@ class Reporter;
 // Runs the converter on its arguments (without the program name) and gives the exit status.
 int runConverter(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The same for a program that runs the converter's work in its own process: every line goes to
-// `report`, and `stop`, when given, ends an unpack between two files (kExitStopped).
+// `report`, and `stop`, when given, ends an unpack between two files (kExitStopped). An
+// exception that stops the work is reported as an error line (kExitUnreadable).
 int runConverter(const std::vector<std::string>& args, Reporter& report,
                  const std::atomic<bool>* stop = nullptr);
 

@@ -766,14 +766,15 @@ int unpackArchive(const UnpackOptions& options, Reporter& report) {
                         options.stop);
     extractor.run(threadCountFor(options.threads, jobs));
     platform::setStopNote({});
+    const std::string written = std::to_string(extractor.written()) + " of " +
+                                std::to_string(plan.total) + " files written to " +
+                                pathToUtf8(options.folder);
     if (extractor.left() != 0) {
-        report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +
-                    " files written to " + pathToUtf8(options.folder) + " before the stop");
+        report.info(written + " before the stop");
         return kExitStopped;
     }
     report.progress(plan.total, plan.total);
-    report.info(std::to_string(extractor.written()) + " of " + std::to_string(plan.total) +
-                " files written to " + pathToUtf8(options.folder));
+    report.info(written);
     return report.errors() == errorsBefore && extractor.failed() == 0 ? kExitOk : kExitSomeFailed;
 }
 

@@ -5,7 +5,6 @@
 #include "converter/unpack.hpp"
 
 #include <charconv>
-#include <new>
 
 namespace kormalt::unpack {
 
@@ -186,15 +185,7 @@ ConverterOutcome unpackInProcess(const std::filesystem::path& archive, std::stri
     });
     ConverterOutcome outcome;
     outcome.started = true;
-    try {
-        outcome.exitCode = converter::runConverter(args, report, &stop);
-    } catch (const std::bad_alloc&) {
-        report.error("not enough memory; the converter stopped");
-        outcome.exitCode = converter::kExitUnreadable;
-    } catch (const std::exception& e) {
-        report.error(std::string("the converter stopped: ") + e.what());
-        outcome.exitCode = converter::kExitUnreadable;
-    }
+    outcome.exitCode = converter::runConverter(args, report, &stop);
     outcome.stopped = outcome.exitCode == converter::kExitStopped;
     return outcome;
 }
