@@ -291,9 +291,6 @@ UnpackOutcome UnpackRun::run() {
         throw *lock.error();
     }
 
-    std::vector<std::string> list;
-    listFolder(folder, list);
-
     if (m_cancel.load()) {
         outcome.end = RunEnd::Cancelled;
         return outcome;
@@ -310,6 +307,9 @@ UnpackOutcome UnpackRun::run() {
         outcome.archives = std::move(order->archives);
         outcome.unpackFolder = std::move(order->unpackFolder);
     } else {
+        // Only a folder without the game's mount order is taken by its own listing.
+        std::vector<std::string> list;
+        listFolder(folder, list);
         for (auto& name : list) {
             if (isArchiveName(m_settings.edition, name)) {
                 outcome.workList.push_back(std::move(name));
