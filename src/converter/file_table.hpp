@@ -14,6 +14,11 @@
 
 namespace kormalt::converter {
 
+// A record that stands for a folder: its name ends in a separator.
+inline bool isFolderName(std::string_view name) {
+    return !name.empty() && (name.back() == '\\' || name.back() == '/');
+}
+
 struct TableEntry {
     std::string name; // raw bytes of the archive (Windows-1251), backslash separators
     std::uint32_t sizeReal = 0;
@@ -21,7 +26,7 @@ struct TableEntry {
     std::uint32_t crc = 0;
     std::uint32_t ptr = 0; // absolute offset of the body in the archive file
 
-    bool isFolder() const { return !name.empty() && (name.back() == '\\' || name.back() == '/'); }
+    bool isFolder() const { return isFolderName(name); }
     bool isStored() const { return sizeReal == sizeCompressed; }
 };
 

@@ -280,8 +280,7 @@ LoadedArchive loadArchive(const PlannedArchive& planned, const TableReading& rea
             prefix = folder.value_or(std::string());
             std::replace(prefix.begin(), prefix.end(), '/', '\\');
             keep = [&, placed = folder.has_value()](std::string_view name) {
-                const bool isFolder = !name.empty() && (name.back() == '\\' || name.back() == '/');
-                if (!placed || isFolder) {
+                if (!placed || converter::isFolderName(name)) {
                     return false;
                 }
                 const std::string_view top = topFolderOf(prefix, name);
