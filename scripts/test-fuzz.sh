@@ -77,27 +77,38 @@ if [[ ! -f "$stamp" ]] || [[ -n "$(find "$root/src/converter" "$root/src/platfor
 fi
 
 status=0
+# fuzz_target NAME BINARY CORPUS DIR REPLAY_MALLOC_MB [libFuzzer options...]: replays the committed
+# corpus, then fuzzes a scratch copy of it for $seconds with the options given (its limits). A
+# failure's input is kept in DIR/artifacts, its log in DIR/fuzz_NAME.log.
+fuzz_target() {
+    local name="$1" binary="$2" target_corpus="$3" dir="$4" replay_malloc="$5"
+    shift 5
+    echo "== fuzz_$name: corpus replay"
+    "$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb="$replay_malloc" "$target_corpus" 2>&1 |
+        tail -n 2
+    local scratch
+    scratch="$(mktemp -d)"
+    cp "$target_corpus"/* "$scratch/"
+    echo "== fuzz_$name: ${seconds}s of fuzzing"
+    if ! "$binary" -max_total_time="$seconds" -timeout=10 -print_final_stats=0 "$@" \
+        -artifact_prefix="$dir/artifacts/$name-" "$scratch" 2>"$dir/fuzz_$name.log"; then
+        tail -n 40 "$dir/fuzz_$name.log" >&2
+        echo "test-fuzz: fuzz_$name failed; input kept in $dir/artifacts/" >&2
+        status=1
+    else
+        grep -E '^#[0-9]+.*DONE' "$dir/fuzz_$name.log" | tail -n 1 || true
+    fi
+    rm -rf "$scratch"
+}
+
 for target in chunks table body; do
     binary="$out/fuzz_$target"
     "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/converter/fuzz/fuzz_$target.cpp" \
         "$out"/obj/*.o -llzo2 -pthread -o "$binary"
-    echo "== fuzz_$target: corpus replay"
-    "$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=512 "$corpus/$target" 2>&1 | tail -n 2
-    scratch="$(mktemp -d)"
-    cp "$corpus/$target"/* "$scratch/"
-    echo "== fuzz_$target: ${seconds}s of fuzzing"
     # A single allocation above the malloc limit counts as a failure as much as a crash: a
     # hostile input may never make the decoders ask for memory out of proportion to it.
-    if ! "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10 \
-        -print_final_stats=0 \
-        -artifact_prefix="$out/artifacts/$target-" "$scratch" 2>"$out/fuzz_$target.log"; then
-        tail -n 40 "$out/fuzz_$target.log" >&2
-        echo "test-fuzz: fuzz_$target failed; input kept in $out/artifacts/" >&2
-        status=1
-    else
-        grep -E '^#[0-9]+.*DONE' "$out/fuzz_$target.log" | tail -n 1 || true
-    fi
-    rm -rf "$scratch"
+    fuzz_target "$target" "$binary" "$corpus/$target" "$out" 512 -rss_limit_mb=2048 \
+        -malloc_limit_mb=512
 done
 
 # The whole platform layer, with ICU, for the targets that read through it.
@@ -138,25 +149,13 @@ done
 "$cxx" "${flags[@]}" -I"$root/tests/gamefiles" -fsanitize=fuzzer \
     "$root/tests/gamefiles/fuzz/fuzz_view_main.cpp" "$view_out"/obj/*.o "${archive_objects[@]}" \
     "$platform_out"/obj/*.o -llzo2 -licui18n -licuuc -pthread -o "$binary"
-echo "== fuzz_view: corpus replay"
-"$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=512 "$view_corpus" 2>&1 | tail -n 2
-scratch="$(mktemp -d)"
-cp "$view_corpus"/* "$scratch/"
-echo "== fuzz_view: ${seconds}s of fuzzing"
 # Each input is a game folder written to disk, so the inputs stay small; a view may take memory
 # in proportion to its archives only, as the converter's decoders may.
 # The scratch game folders go to memory where the system has a place for it.
 games="$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)"
-if ! TMPDIR="$games" "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -malloc_limit_mb=512 -timeout=10 -max_len=8192 -print_final_stats=0 \
-    -artifact_prefix="$view_out/artifacts/view-" "$scratch" 2>"$view_out/fuzz_view.log"; then
-    tail -n 40 "$view_out/fuzz_view.log" >&2
-    echo "test-fuzz: fuzz_view failed; input kept in $view_out/artifacts/" >&2
-    status=1
-else
-    grep -E '^#[0-9]+.*DONE' "$view_out/fuzz_view.log" | tail -n 1 || true
-fi
-rm -rf "$scratch" "$games"
+TMPDIR="$games" fuzz_target view "$binary" "$view_corpus" "$view_out" 512 -rss_limit_mb=2048 \
+    -malloc_limit_mb=512 -max_len=8192
+rm -rf "$games"
 
 # The config reader and collector over small trees held in memory (tests/buildjob/classic/fuzz),
 # built with the platform layer it reads through.
@@ -176,21 +175,8 @@ fi
 binary="$scan_out/fuzz_collector"
 "$cxx" "${flags[@]}" -fsanitize=fuzzer "$root/tests/buildjob/classic/fuzz/fuzz_collector_main.cpp" \
     "$scan_out"/obj/*.o "$platform_out"/obj/*.o -licui18n -licuuc -pthread -o "$binary"
-echo "== fuzz_collector: corpus replay"
-"$binary" -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=256 "$scan_corpus" 2>&1 | tail -n 2
-scratch="$(mktemp -d)"
-cp "$scan_corpus"/* "$scratch/"
-echo "== fuzz_collector: ${seconds}s of fuzzing"
 # The collector's limits hold its memory to a small multiple of the input: no single allocation
 # may come near the malloc limit, and the whole process stays far below the RSS limit.
-if ! "$binary" -max_total_time="$seconds" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=10 \
-    -max_len=16384 -print_final_stats=0 -artifact_prefix="$scan_out/artifacts/collector-" \
-    "$scratch" 2>"$scan_out/fuzz_collector.log"; then
-    tail -n 40 "$scan_out/fuzz_collector.log" >&2
-    echo "test-fuzz: fuzz_collector failed; input kept in $scan_out/artifacts/" >&2
-    status=1
-else
-    grep -E '^#[0-9]+.*DONE' "$scan_out/fuzz_collector.log" | tail -n 1 || true
-fi
-rm -rf "$scratch"
+fuzz_target collector "$binary" "$scan_corpus" "$scan_out" 256 -rss_limit_mb=1024 \
+    -malloc_limit_mb=256 -max_len=16384
 exit "$status"
